@@ -1,0 +1,42 @@
+#include "RadioPanel.h"
+
+#include "framework/StringList.h"
+
+TRadioPanel::TRadioPanel(TComponent* AOwner) : TCustomPanel(AOwner)
+{
+    SetAnchors({akLeft, akTop});
+    finalAnchors_ = {akLeft, akTop};
+    inPopup_ = false;
+    SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
+    radioEnabled_ = false;
+    SetBevelOuter(bvNone);
+    SetHeight(100);
+    SetWidth(194);
+    lines_ = std::make_unique<TStringList>();
+    memoHeight_ = 58;
+    SetVisible(false);
+    designHidden_ = false;
+}
+
+TRadioPanel::~TRadioPanel() { lines_.reset(); }
+
+TStrings* TRadioPanel::Lines() const { return lines_.get(); }
+
+void TRadioPanel::SetLines(const TStrings* value) { lines_->Assign(value); }
+
+void TRadioPanel::SetFinalAnchors(TAnchors value)
+{
+    // Inside a popup the anchors apply at once; before, they wait for the move.
+    if (inPopup_)
+        SetAnchors(value);
+    finalAnchors_ = value;
+}
+
+void TRadioPanel::Paint()
+{
+    if (IsDesigning() && !designHidden_) {
+        SetVisible(false);
+        designHidden_ = true;
+    }
+    TCustomPanel::Paint();
+}

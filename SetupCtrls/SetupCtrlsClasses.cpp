@@ -1,0 +1,57 @@
+#include "SetupCtrlsClasses.h"
+
+#include "BoardHighlight.h"
+#include "BoardImage.h"
+#include "RadioPanel.h"
+
+#include "framework/LayoutReader.h"
+#include "framework/MainMenu.h"
+#include "framework/Picture.h"
+
+#include <mutex>
+
+namespace {
+
+void RegisterAll()
+{
+    RegisterFrameworkClasses();
+
+    RegisterComponentClass<TBoardImage>("TBoardImage", "TWinControl")
+        .Ref<TBoardHighlight>("First", [](TBoardImage* c, TBoardHighlight* h) { c->SetFirst(h); })
+        .Ref<TMainMenu>("Menu", [](TBoardImage* c, TMainMenu* m) { c->SetMenu(m); })
+        .Bool("CenterOnForm", [](TBoardImage* c, bool v) { c->SetCenterOnForm(v); })
+        .Bool("Scale", [](TBoardImage* c, bool v) { c->SetScale(v); })
+        .Bool("Center", [](TBoardImage* c, bool v) { c->SetCenter(v); })
+        .Bool("Stretch", [](TBoardImage* c, bool v) { c->SetStretch(v); })
+        .Bool("Transparent", [](TBoardImage* c, bool v) { c->SetTransparent(v); })
+        .Prop("Picture.Data", [](TBoardImage* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            std::vector<std::uint8_t> bytes = ctx.ToBytes(v);
+            c->Picture()->LoadFromLayoutData(bytes.data(), bytes.size());
+        });
+
+    RegisterComponentClass<TBoardHighlight>("TBoardHighlight", "TControl")
+        .Bool("CreatePopup", [](TBoardHighlight* c, bool v) { c->SetCreatePopup(v); })
+        .Enum<THighlightType>("HighlightType", {"htOptions", "htSettings", "htCalibration"},
+                              [](TBoardHighlight* c, THighlightType v) { c->SetHighlightType(v); })
+        .Ref<TRadioPanel>("RadioPanel", [](TBoardHighlight* c, TRadioPanel* p) { c->SetRadioPanel(p); })
+        .String("Title", [](TBoardHighlight* c, const std::string& v) { c->SetTitle(v); });
+
+    RegisterComponentClass<TRadioPanel>("TRadioPanel", "TCustomPanel")
+        .Bool("RadioEnabled", [](TRadioPanel* c, bool v) { c->SetRadioEnabled(v); })
+        .Prop("Lines.Strings", [](TRadioPanel* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
+        .Int("MemoHeight", [](TRadioPanel* c, int v) { c->SetMemoHeight(v); })
+        .Set<TAnchors>("FinalAnchors", {"akLeft", "akTop", "akRight", "akBottom"},
+                       [](TRadioPanel* c, TAnchors v) { c->SetFinalAnchors(v); })
+        .Handler<TNotifyEvent>("OnActivate", [](TRadioPanel* c, const TNotifyEvent& e) { c->OnActivate = e; })
+        .Handler<TNotifyEvent>("OnDeactivate", [](TRadioPanel* c, const TNotifyEvent& e) { c->OnDeactivate = e; })
+        .Handler<TRadioPanelChangeEvent>("OnRadioChange",
+                                         [](TRadioPanel* c, const TRadioPanelChangeEvent& e) { c->OnRadioChange = e; });
+}
+
+} // namespace
+
+void RegisterSetupCtrlsClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, RegisterAll);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Types.h"
+#include "WindowHandle.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TWinControl;
+class TTimerService;
+enum TFormBorderStyle : int;
+
+struct TScreenMetrics {
+    int Width = 1280;
+    int Height = 1024;
+    int PixelsPerInch = 96;
+    TRect WorkArea{0, 0, 1280, 1024};
+};
+
+// Sizes of the window frame around a form's client area (caption included; menu bar not).
+struct TFrameMetrics {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// The screen backend. The defaults are those of a machine without a screen: no windows
+// are made, loops return at once, message boxes answer with their first button.
+class TBackend {
+public:
+    virtual ~TBackend() = default;
+
+    virtual std::unique_ptr<TWindowHandle> CreateWindowHandle(TWinControl*) { return nullptr; }
+
+    // Runs the message loop until Quit.
+    virtual void Run() {}
+    virtual void Quit() {}
+    virtual void ProcessMessages() {}
+    // Runs fn later, from the message loop.
+    virtual void Post(std::function<void()> fn) { fn(); }
+
+    virtual TScreenMetrics ScreenMetrics() { return {}; }
+    virtual TPoint CursorPos() { return {}; }
+    virtual TFrameMetrics FrameMetrics(TFormBorderStyle) { return {}; }
+    virtual int MenuBarHeight() { return 19; }
+    // The classic message box: returns the id of the button chosen (IDOK, ...).
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+    // Timers of the message loop; tests replace them with a manual clock.
+    virtual TTimerService& Timers();
+};
+
+TBackend& Backend();
+void SetBackend(std::unique_ptr<TBackend> backend);
+// The screen backend that programs use (defined by framework/qt).
+std::unique_ptr<TBackend> CreateScreenBackend();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "WinControl.h"
+
+// A check box. OnClick fires on every change of Checked, also when code sets it.
+class TCheckBox : public TWinControl {
+public:
+    T_CLASS_NAME(TCheckBox)
+
+    explicit TCheckBox(TComponent* AOwner);
+    TWidgetKind WidgetKind() const override { return wkCheckBox; }
+
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);
+    // The user toggled the box on screen.
+    void Toggle() { SetChecked(!checked_); }
+
+private:
+    bool checked_ = false;
+};

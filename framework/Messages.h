@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// A message as the classic window procedures see it.
+struct TMessage {
+    unsigned Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
+};
+
+// Message numbers with the values the product uses. Only numbers that something dispatches.
+constexpr unsigned WM_ACTIVATE = 0x0006;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_TIMER = 0x0113;
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
+constexpr unsigned WM_QUERYNEWPALETTE = 0x030F;
+constexpr unsigned WM_USER = 0x0400;
+
+constexpr unsigned CM_BASE = 0xB000;
+constexpr unsigned CM_MOUSEENTER = CM_BASE + 19;
+constexpr unsigned CM_MOUSELEAVE = CM_BASE + 20;
+
+// WM_ACTIVATE states (low word of WParam).
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// Mouse key state flags carried in WParam of the button messages.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+
+inline LPARAM MakeLParam(int lo, int hi)
+{
+    return static_cast<LPARAM>(static_cast<std::uint32_t>((static_cast<std::uint16_t>(lo)) |
+                                                          (static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << 16)));
+}
+inline int LParamX(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
+inline int LParamY(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
+inline unsigned LoWord(std::uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }

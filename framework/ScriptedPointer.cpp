@@ -1,0 +1,91 @@
+#include "ScriptedPointer.h"
+
+#include "Application.h"
+#include "CustomForm.h"
+#include "Screen.h"
+
+#include <vector>
+
+TScriptedPointer::TScriptedPointer()
+{
+    if (Application) {
+        Application->SetPointerScripted(true);
+        Application->SetCursorOverride(position_);
+    }
+}
+
+TScriptedPointer::~TScriptedPointer()
+{
+    if (Application) {
+        Application->SetPointerScripted(false);
+        Application->SetCursorOverride(std::nullopt);
+    }
+}
+
+static TWinControl* Descend(TWinControl* window, TPoint& client)
+{
+    for (int i = window->ControlCount() - 1; i >= 0; --i) {
+        auto* w = dynamic_cast<TWinControl*>(window->Controls(i));
+        if (!w || !w->Visible() || !w->BoundsRect().Contains(client))
+            continue;
+        client = {client.X - w->Left(), client.Y - w->Top()};
+        return Descend(w, client);
+    }
+    return window;
+}
+
+TWinControl* TScriptedPointer::WindowAt(TPoint screen, TPoint& client)
+{
+    std::vector<TCustomForm*> order;
+    for (TCustomForm* f : Screen->FormList())
+        if (f->FormStyle() == fsStayOnTop)
+            order.push_back(f);
+    for (TCustomForm* f : Screen->FormList())
+        if (f->FormStyle() != fsStayOnTop)
+            order.push_back(f);
+    for (TCustomForm* f : order) {
+        if (!f->Visible() || !f->BoundsRect().Contains(screen))
+            continue;
+        client = f->ScreenToClient(screen);
+        if (!f->ClientRect().Contains(client))
+            return f; // frame, caption or menu bar
+        return Descend(f, client);
+    }
+    return nullptr;
+}
+
+void TScriptedPointer::MoveTo(TPoint screen)
+{
+    position_ = screen;
+    if (!Application)
+        return;
+    Application->SetCursorOverride(screen);
+    TPoint client;
+    if (TWinControl* w = WindowAt(screen, client))
+        Application->PointerAt(w, client);
+    else
+        Application->PointerOver(nullptr);
+}
+
+void TScriptedPointer::Press()
+{
+    TPoint client;
+    if (TWinControl* w = WindowAt(position_, client))
+        Application->MouseButton(w, client, WM_LBUTTONDOWN);
+}
+
+void TScriptedPointer::Release()
+{
+    TPoint client;
+    TWinControl* w = WindowAt(position_, client);
+    if (!w && Application->CaptureControl())
+        w = dynamic_cast<TWinControl*>(Application->CaptureControl());
+    if (w)
+        Application->MouseButton(w, client, WM_LBUTTONUP);
+}
+
+void TScriptedPointer::Click()
+{
+    Press();
+    Release();
+}

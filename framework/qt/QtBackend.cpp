@@ -1,0 +1,182 @@
+#include "QtBackend.h"
+
+#include "QtFonts.h"
+#include "QtFormHandle.h"
+#include "QtNativeHandles.h"
+#include "QtPaintedHandle.h"
+#include "QtTimerService.h"
+
+#include "framework/Application.h"
+#include "framework/Button.h"
+#include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
+#include "framework/CustomForm.h"
+#include "framework/GroupBox.h"
+#include "framework/Memo.h"
+#include "framework/MessageBox.h"
+#include "framework/StatusBar.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace {
+QtBackend* instance = nullptr;
+int argc = 1;
+char arg0[] = "program";
+char* argv[] = {arg0, nullptr};
+} // namespace
+
+QtBackend::QtBackend()
+{
+    // The glib dispatcher reports "about to block" on every pass; the plain one only
+    // when the queue has run empty, which is the idle moment.
+    setenv("QT_NO_GLIB", "1", 1);
+    if (QApplication* existing = qobject_cast<QApplication*>(QCoreApplication::instance()); !existing)
+        app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallFontSubstitutions();
+    timers_ = std::make_unique<QtTimerService>();
+    {
+        QMenuBar probe;
+        probe.setNativeMenuBar(false);
+        probe.addMenu("&File");
+        menuBarHeight_ = probe.sizeHint().height();
+    }
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
+        if (inIdle_ || !Application)
+            return;
+        inIdle_ = true;
+        Application->Idle();
+        inIdle_ = false;
+    });
+    instance = this;
+}
+
+QtBackend::~QtBackend()
+{
+    if (instance == this)
+        instance = nullptr;
+    timers_.reset();
+}
+
+QtBackend* QtBackend::Instance() { return instance; }
+
+std::unique_ptr<TWindowHandle> QtBackend::CreateWindowHandle(TWinControl* control)
+{
+    switch (control->WidgetKind()) {
+    case wkForm: return std::make_unique<QtFormHandle>(static_cast<TCustomForm*>(control));
+    case wkButton: return std::make_unique<QtButtonHandle>(static_cast<TButton*>(control));
+    case wkCheckBox: return std::make_unique<QtCheckBoxHandle>(static_cast<TCheckBox*>(control));
+    case wkComboBox: return std::make_unique<QtComboBoxHandle>(static_cast<TComboBox*>(control));
+    case wkGroupBox: return std::make_unique<QtGroupBoxHandle>(static_cast<TGroupBox*>(control));
+    case wkMemo: return std::make_unique<QtMemoHandle>(static_cast<TMemo*>(control));
+    case wkStatusBar: return std::make_unique<QtStatusBarHandle>(static_cast<TStatusBar*>(control));
+    default: return std::make_unique<QtPaintedHandle>(control);
+    }
+}
+
+void QtBackend::Run() { QApplication::exec(); }
+
+void QtBackend::Quit() { QCoreApplication::exit(0); }
+
+void QtBackend::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtBackend::Post(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [fn = std::move(fn)] { Guarded(nullptr, fn); }, Qt::QueuedConnection);
+}
+
+TScreenMetrics QtBackend::ScreenMetrics()
+{
+    TScreenMetrics m;
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        QRect g = s->geometry();
+        QRect a = s->availableGeometry();
+        m.Width = g.width();
+        m.Height = g.height();
+        m.PixelsPerInch = static_cast<int>(s->logicalDotsPerInch() + 0.5);
+        m.WorkArea = Bounds(a.x(), a.y(), a.width(), a.height());
+    }
+    return m;
+}
+
+TPoint QtBackend::CursorPos()
+{
+    QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+TFrameMetrics QtBackend::FrameMetrics(TFormBorderStyle style)
+{
+    auto it = frames_.find(style);
+    return it == frames_.end() ? TFrameMetrics{} : it->second;
+}
+
+void QtBackend::LearnFrame(TFormBorderStyle style, const QRect& frame, const QRect& client)
+{
+    TFrameMetrics m{client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom()};
+    if (m.Left < 0 || m.Top < 0 || m.Right < 0 || m.Bottom < 0)
+        return;
+    frames_[style] = m;
+}
+
+int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Choice {
+        const char* text;
+        QMessageBox::ButtonRole role;
+        int id;
+    };
+    std::vector<Choice> choices;
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: choices = {{"OK", QMessageBox::AcceptRole, IDOK}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        choices = {{"&Abort", QMessageBox::RejectRole, IDABORT}, {"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"&Ignore", QMessageBox::DestructiveRole, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        break;
+    case MB_YESNO: choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}}; break;
+    case MB_RETRYCANCEL: choices = {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
+    default: choices = {{"OK", QMessageBox::AcceptRole, IDOK}}; break;
+    }
+    std::vector<QPushButton*> buttons;
+    for (const Choice& c : choices)
+        buttons.push_back(box.addButton(c.text, c.role));
+    std::size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def]);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return choices[i].id;
+    // Closed without a button: the classic box answers Cancel where there is one.
+    for (const Choice& c : choices)
+        if (c.id == IDCANCEL || c.id == IDNO)
+            return c.id;
+    return choices.front().id;
+}
+
+TTimerService& QtBackend::Timers() { return *timers_; }
+
+std::unique_ptr<TBackend> CreateScreenBackend() { return std::make_unique<QtBackend>(); }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/Backend.h"
+
+#include <QRect>
+
+#include <map>
+#include <memory>
+
+class QApplication;
+class QtTimerService;
+
+// The screen backend on Qt widgets.
+class QtBackend : public TBackend {
+public:
+    QtBackend();
+    ~QtBackend() override;
+
+    static QtBackend* Instance();
+
+    std::unique_ptr<TWindowHandle> CreateWindowHandle(TWinControl* control) override;
+    void Run() override;
+    void Quit() override;
+    void ProcessMessages() override;
+    void Post(std::function<void()> fn) override;
+    TScreenMetrics ScreenMetrics() override;
+    TPoint CursorPos() override;
+    TFrameMetrics FrameMetrics(TFormBorderStyle style) override;
+    int MenuBarHeight() override { return menuBarHeight_; }
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    TTimerService& Timers() override;
+
+    // A shown window tells the size of the frame the window system put around it.
+    void LearnFrame(TFormBorderStyle style, const QRect& frame, const QRect& client);
+
+private:
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QtTimerService> timers_;
+    std::map<int, TFrameMetrics> frames_;
+    int menuBarHeight_ = 19;
+    bool inIdle_ = false;
+};

@@ -1,0 +1,283 @@
+#include "QtFormHandle.h"
+
+#include "QtBackend.h"
+#include "QtPaintedHandle.h"
+
+#include "framework/Application.h"
+#include "framework/CustomForm.h"
+#include "framework/MainMenu.h"
+#include "framework/MenuItem.h"
+#include "framework/Screen.h"
+#include "framework/SizeConstraints.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <memory>
+
+QtFormWidget::QtFormWidget(QtFormHandle* handle) : QWidget(nullptr), handle_(handle) {}
+
+void QtFormWidget::closeEvent(QCloseEvent* event)
+{
+    // The model decides: closing may only hide the form, or end the program.
+    event->ignore();
+    TCustomForm* form = handle_->Form();
+    Guarded(form, [form] { form->Close(); });
+}
+
+void QtFormWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    TCustomForm* form = handle_->Form();
+    bool active = isActiveWindow() && isVisible();
+    Guarded(form, [form, active] {
+        if (active)
+            Screen->FormActivated(form);
+        else
+            Screen->FormDeactivated(form);
+    });
+}
+
+void QtFormWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!handle_->Syncing())
+        handle_->WindowGeometryChanged();
+}
+
+void QtFormWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    handle_->LayoutChildren();
+    if (!handle_->Syncing())
+        handle_->WindowGeometryChanged();
+}
+
+QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(this))
+{
+    client_ = new QtPaintedWidget(form, widget_);
+    Adopt(client_);
+    widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+    ApplyFlags();
+    Sync({syBounds, syText, syEnabled, syFont, syMenu, syIcon});
+    if (form->Visible())
+        ShowWindow();
+}
+
+QtFormHandle::~QtFormHandle() { alive_ = false; }
+
+TCustomForm* QtFormHandle::Form() const { return static_cast<TCustomForm*>(control_); }
+
+QWidget* QtFormHandle::Container() const { return client_; }
+
+void QtFormHandle::LayoutChildren()
+{
+    if (!widget_)
+        return;
+    int menuHeight = 0;
+    if (menuBar_ && menuBar_->isVisible()) {
+        menuHeight = Form()->NonClientMargins().Top - QtBackend::Instance()->FrameMetrics(Form()->BorderStyle()).Top;
+        menuBar_->setGeometry(0, 0, widget_->width(), menuHeight);
+    }
+    client_->setGeometry(0, menuHeight, widget_->width(), widget_->height() - menuHeight);
+}
+
+void QtFormHandle::SyncBounds()
+{
+    TRect m = Form()->NonClientMargins();
+    TFrameMetrics frame = QtBackend::Instance()->FrameMetrics(Form()->BorderStyle());
+    int w = Form()->Width() - frame.Left - frame.Right;
+    int h = Form()->Height() - frame.Top - frame.Bottom;
+    (void)m;
+    widget_->move(Form()->Left(), Form()->Top());
+    widget_->resize(w < 1 ? 1 : w, h < 1 ? 1 : h);
+    LayoutChildren();
+    int minW = Form()->Constraints()->MinWidth(), minH = Form()->Constraints()->MinHeight();
+    widget_->setMinimumSize(minW > 0 ? std::max(1, minW - frame.Left - frame.Right) : 0,
+                            minH > 0 ? std::max(1, minH - frame.Top - frame.Bottom) : 0);
+}
+
+void QtFormHandle::WindowGeometryChanged()
+{
+    if (!widget_ || !widget_->isVisible())
+        return;
+    QRect outer = widget_->frameGeometry();
+    QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), widget_->frameGeometry(), widget_->geometry());
+    TCustomForm* form = Form();
+    TRect bounds = Bounds(outer.x(), outer.y(), outer.width(), outer.height());
+    if (bounds == form->BoundsRect())
+        return;
+    Guarded(form, [form, bounds] { form->WindowBoundsChanged(bounds); });
+}
+
+void QtFormHandle::ApplyFlags()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    switch (Form()->BorderStyle()) {
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    case bsDialog: flags = Qt::Dialog; break;
+    case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    default: break;
+    }
+    if (Form()->FormStyle() == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (flags == flags_)
+        return;
+    flags_ = flags;
+    bool shown = widget_->isVisible();
+    widget_->setWindowFlags(flags); // hides the window
+    if (shown)
+        ShowWindow();
+}
+
+void QtFormHandle::ShowWindow()
+{
+    if (Form()->WindowState() == wsMaximized) {
+        // Without a window manager nothing would maximise the window: fill the work area.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            widget_->setGeometry(screen->availableGeometry());
+        widget_->showMaximized();
+    } else if (Form()->WindowState() == wsMinimized) {
+        widget_->showMinimized();
+    } else {
+        widget_->show();
+    }
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+void QtFormHandle::Activate()
+{
+    if (!widget_)
+        return;
+    if (!widget_->isVisible())
+        return;
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+void QtFormHandle::SyncKind(TSyncItems what)
+{
+    TCustomForm* form = Form();
+    if (what.Contains(syText))
+        widget_->setWindowTitle(QString::fromStdString(form->Caption()));
+    if (what.Contains(syStyle))
+        ApplyFlags();
+    if (what.Contains(syMenu))
+        ScheduleMenuUpdate();
+    if (what.Contains(syIcon) && !form->IconData().empty()) {
+        const auto& data = form->IconData();
+        QImage icon = QImage::fromData(data.data(), static_cast<int>(data.size()));
+        if (!icon.isNull())
+            widget_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
+    if (what.Contains(syColor))
+        client_->update();
+    if (what.Contains(syVisible)) {
+        if (form->Visible() && !widget_->isVisible())
+            ShowWindow();
+        else if (!form->Visible() && widget_->isVisible())
+            widget_->hide();
+    }
+    if (what.Contains(syState) && widget_->isVisible())
+        ShowWindow();
+}
+
+void QtFormHandle::ScheduleMenuUpdate()
+{
+    // Menus change from inside paints and menu commands: rebuild from the loop.
+    if (menuUpdatePending_)
+        return;
+    menuUpdatePending_ = true;
+    QPointer<QWidget> guard = widget_;
+    QTimer::singleShot(0, widget_, [this, guard] {
+        if (!guard)
+            return;
+        menuUpdatePending_ = false;
+        UpdateMenu();
+    });
+}
+
+void QtFormHandle::UpdateMenu()
+{
+    TMainMenu* menu = Form()->Menu();
+    if (!menu) {
+        if (menuBar_) {
+            menuBar_->hide();
+            menuBar_->deleteLater();
+            menuBar_ = nullptr;
+        }
+        actions_.clear();
+        LayoutChildren();
+        return;
+    }
+    if (menuBar_ && builtVersion_ == menu->StructureVersion()) {
+        for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+            TMenuItem* item = it.key();
+            QAction* action = it.value();
+            if (!action)
+                continue;
+            action->setText(QString::fromStdString(item->Caption()));
+            action->setCheckable(item->Checked());
+            action->setChecked(item->Checked());
+            action->setEnabled(item->Enabled());
+        }
+        return;
+    }
+    if (menuBar_) {
+        menuBar_->hide();
+        menuBar_->deleteLater();
+    }
+    actions_.clear();
+    menuBar_ = new QMenuBar(widget_);
+    menuBar_->setNativeMenuBar(false);
+    BuildItems(menu->Items(), menuBar_);
+    builtVersion_ = menu->StructureVersion();
+    menuBar_->show();
+    LayoutChildren();
+}
+
+void QtFormHandle::BuildItems(TMenuItem* parent, QWidget* menu)
+{
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (!item->Visible())
+            continue;
+        QString caption = QString::fromStdString(item->Caption());
+        QAction* action;
+        if (item->Count() > 0) {
+            auto* sub = new QMenu(caption, menu);
+            BuildItems(item, sub);
+            action = sub->menuAction();
+        } else {
+            action = new QAction(caption, menu);
+        }
+        action->setCheckable(item->Checked());
+        action->setChecked(item->Checked());
+        action->setEnabled(item->Enabled());
+        if (auto* bar = qobject_cast<QMenuBar*>(menu))
+            bar->addAction(action);
+        else
+            static_cast<QMenu*>(menu)->addAction(action);
+        if (item->Count() == 0) {
+            QObject::connect(action, &QAction::triggered, action, [this, item] {
+                Guarded(item, [item] { item->Click(); });
+                // Qt toggles checkable actions itself; the model's state decides.
+                if (alive_)
+                    ScheduleMenuUpdate();
+            });
+        }
+        actions_[item] = action;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "QtHandle.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QMenuBar;
+class QAction;
+class QtFormHandle;
+class QtPaintedWidget;
+class TCustomForm;
+class TMenuItem;
+
+// The top-level widget of a form: menu bar on top, the painted client area below.
+class QtFormWidget : public QWidget {
+public:
+    explicit QtFormWidget(QtFormHandle* handle);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QtFormHandle* handle_;
+};
+
+class QtFormHandle : public QtHandle {
+public:
+    explicit QtFormHandle(TCustomForm* form);
+    ~QtFormHandle() override;
+
+    QWidget* Container() const override;
+    void Activate() override;
+
+    TCustomForm* Form() const;
+    // The window system moved or resized the window.
+    void WindowGeometryChanged();
+    void LayoutChildren();
+    bool Syncing() const { return syncing_; }
+
+protected:
+    void SyncBounds() override;
+    void SyncKind(TSyncItems what) override;
+
+private:
+    void ApplyFlags();
+    void ScheduleMenuUpdate();
+    void UpdateMenu();
+    void BuildItems(TMenuItem* parent, QWidget* menu);
+    void ShowWindow();
+
+    QtPaintedWidget* client_;
+    QPointer<QMenuBar> menuBar_;
+    QMap<TMenuItem*, QPointer<QAction>> actions_;
+    unsigned builtVersion_ = ~0u;
+    bool menuUpdatePending_ = false;
+    Qt::WindowFlags flags_;
+    bool alive_ = true;
+};

@@ -1,0 +1,166 @@
+#include "QtNativeHandles.h"
+
+#include "framework/Application.h"
+#include "framework/Button.h"
+#include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
+#include "framework/GroupBox.h"
+#include "framework/Memo.h"
+#include "framework/StatusBar.h"
+#include "framework/Strings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+const TSyncItems kAll{syBounds, syEnabled, syFont, syText, syState, syItems, syStyle, syVisible};
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+QtButtonHandle::QtButtonHandle(TButton* button) : QtHandle(button, new QPushButton(ParentContainer(button)))
+{
+    auto* w = static_cast<QPushButton*>(widget_.data());
+    QObject::connect(w, &QPushButton::clicked, w, [button] { Guarded(button, [button] { button->Click(); }); });
+    Sync(kAll);
+}
+
+void QtButtonHandle::SyncKind(TSyncItems what)
+{
+    auto* w = static_cast<QPushButton*>(widget_.data());
+    if (what.Contains(syText))
+        w->setText(Q(control_->Caption()));
+    if (what.Contains(syStyle))
+        w->setDefault(static_cast<TButton*>(control_)->Default());
+}
+
+QtCheckBoxHandle::QtCheckBoxHandle(TCheckBox* box) : QtHandle(box, new QCheckBox(ParentContainer(box)))
+{
+    auto* w = static_cast<QCheckBox*>(widget_.data());
+    QObject::connect(w, &QCheckBox::clicked, w, [this, box](bool checked) {
+        Guarded(box, [box, checked] { box->SetChecked(checked); });
+        // The model may have refused or changed it again.
+        if (widget_)
+            Sync({syState});
+    });
+    Sync(kAll);
+}
+
+void QtCheckBoxHandle::SyncKind(TSyncItems what)
+{
+    auto* w = static_cast<QCheckBox*>(widget_.data());
+    if (what.Contains(syText))
+        w->setText(Q(control_->Caption()));
+    if (what.Contains(syState))
+        w->setChecked(static_cast<TCheckBox*>(control_)->Checked());
+}
+
+QtComboBoxHandle::QtComboBoxHandle(TComboBox* combo) : QtHandle(combo, new QComboBox(ParentContainer(combo)))
+{
+    auto* w = static_cast<QComboBox*>(widget_.data());
+    QObject::connect(w, &QComboBox::activated, w, [this, combo](int index) {
+        if (syncing_)
+            return;
+        Guarded(combo, [combo, index] { combo->UserSelected(index); });
+    });
+    Sync(kAll);
+}
+
+void QtComboBoxHandle::SyncKind(TSyncItems what)
+{
+    auto* w = static_cast<QComboBox*>(widget_.data());
+    auto* combo = static_cast<TComboBox*>(control_);
+    if (what.Contains(syStyle))
+        w->setEditable(combo->Style() == csDropDown || combo->Style() == csSimple);
+    if (what.Contains(syItems)) {
+        w->clear();
+        for (int i = 0; i < combo->Items()->Count(); ++i)
+            w->addItem(Q(combo->Items()->Strings(i)));
+    }
+    if (what.Contains(syItems) || what.Contains(syState))
+        w->setCurrentIndex(combo->ItemIndex());
+}
+
+QtGroupBoxHandle::QtGroupBoxHandle(TGroupBox* box) : QtHandle(box, new QGroupBox(ParentContainer(box)))
+{
+    Sync(kAll);
+}
+
+void QtGroupBoxHandle::SyncKind(TSyncItems what)
+{
+    if (what.Contains(syText))
+        static_cast<QGroupBox*>(widget_.data())->setTitle(Q(control_->Caption()));
+}
+
+QtMemoHandle::QtMemoHandle(TMemo* memo) : QtHandle(memo, new QPlainTextEdit(ParentContainer(memo)))
+{
+    auto* w = static_cast<QPlainTextEdit*>(widget_.data());
+    QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, memo, w] {
+        if (syncing_)
+            return;
+        std::string text = w->toPlainText().toStdString();
+        Guarded(memo, [memo, &text] { memo->UserEdited(text); });
+    });
+    Sync(kAll);
+}
+
+void QtMemoHandle::SyncKind(TSyncItems what)
+{
+    auto* w = static_cast<QPlainTextEdit*>(widget_.data());
+    auto* memo = static_cast<TMemo*>(control_);
+    if (what.Contains(syStyle)) {
+        w->setReadOnly(memo->ReadOnly());
+        TScrollStyle s = memo->ScrollBars();
+        w->setVerticalScrollBarPolicy(s == ssVertical || s == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        w->setHorizontalScrollBarPolicy(s == ssHorizontal || s == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        w->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    }
+    if (what.Contains(syItems)) {
+        QStringList lines;
+        for (int i = 0; i < memo->Lines()->Count(); ++i)
+            lines << Q(memo->Lines()->Strings(i));
+        w->setPlainText(lines.join('\n'));
+    }
+}
+
+QtStatusBarHandle::QtStatusBarHandle(TStatusBar* bar) : QtHandle(bar, new QFrame(ParentContainer(bar)))
+{
+    auto* w = static_cast<QFrame*>(widget_.data());
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    Sync(kAll);
+}
+
+void QtStatusBarHandle::SyncKind(TSyncItems what)
+{
+    if (!what.Contains(syItems))
+        return;
+    auto* w = static_cast<QFrame*>(widget_.data());
+    auto* bar = static_cast<TStatusBar*>(control_);
+    QLayout* layout = w->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto addLabel = [&](const std::string& text, int width, TStatusPanelBevel bevel, bool stretch) {
+        auto* label = new QLabel(Q(text), w);
+        label->setFrameStyle(bevel == pbNone ? QFrame::NoFrame : (QFrame::Panel | (bevel == pbRaised ? QFrame::Raised : QFrame::Sunken)));
+        if (!stretch)
+            label->setFixedWidth(width);
+        static_cast<QHBoxLayout*>(layout)->addWidget(label, stretch ? 1 : 0);
+    };
+    if (bar->SimplePanel()) {
+        addLabel(bar->SimpleText(), 0, pbNone, true);
+        return;
+    }
+    for (int i = 0; i < bar->PanelCount(); ++i) {
+        TStatusPanel* p = bar->Panels(i);
+        addLabel(p->Text(), p->Width(), p->Bevel(), i == bar->PanelCount() - 1);
+    }
+}

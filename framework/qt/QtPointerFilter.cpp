@@ -1,0 +1,78 @@
+#include "QtPointerFilter.h"
+
+#include "QtHandle.h"
+
+#include "framework/Application.h"
+#include "framework/WinControl.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+QtPointerFilter* QtPointerFilter::Instance()
+{
+    static QtPointerFilter* filter = new QtPointerFilter;
+    return filter;
+}
+
+static QPoint ClientPoint(TWinControl* control, QPointF global)
+{
+    auto* handle = static_cast<QtHandle*>(control->Handle());
+    if (!handle || !handle->Container())
+        return {};
+    return handle->Container()->mapFromGlobal(global.toPoint());
+}
+
+bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!Application || Application->PointerScripted() || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Leave:
+        break;
+    default:
+        return false;
+    }
+    TWinControl* control = QtHandle::ControlOf(widget);
+    if (!control || !control->Handle())
+        return false;
+    bool painted = control->WidgetKind() == wkPainted || control->WidgetKind() == wkForm;
+    bool consumed = false;
+    Guarded(control, [&] {
+        switch (event->type()) {
+        case QEvent::Enter: {
+            auto* e = static_cast<QEnterEvent*>(event);
+            QPoint p = ClientPoint(control, e->globalPosition());
+            Application->PointerAt(control, {p.x(), p.y()});
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            QPoint p = ClientPoint(control, e->globalPosition());
+            Application->PointerAt(control, {p.x(), p.y()});
+            break;
+        }
+        case QEvent::Leave:
+            Application->PointerLeftWindow(control);
+            break;
+        default: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (!painted || e->button() != Qt::LeftButton)
+                break;
+            QPoint p = ClientPoint(control, e->globalPosition());
+            unsigned msg = event->type() == QEvent::MouseButtonPress     ? WM_LBUTTONDOWN
+                           : event->type() == QEvent::MouseButtonRelease ? WM_LBUTTONUP
+                                                                         : WM_LBUTTONDBLCLK;
+            Application->MouseButton(control, {p.x(), p.y()}, msg);
+            consumed = true;
+            break;
+        }
+        }
+    });
+    return consumed;
+}

@@ -1,0 +1,146 @@
+#include "MainUnit.h"
+
+#include "carddrv/CardDriver.h"
+
+#include "framework/Button.h"
+#include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
+#include "framework/GroupBox.h"
+#include "framework/LayoutReader.h"
+#include "framework/Strings.h"
+#include "framework/Timer.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+extern const unsigned char embedded_MainUnit_lyt[];
+extern const unsigned long embedded_MainUnit_lyt_size;
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr std::uint32_t kChannelMask = 0x00FFFFFF;
+
+void RegisterMainForm()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterFrameworkClasses();
+        RegisterRootClass<TMainForm>("TMainForm", "TForm")
+            .Method("FormCreate", &TMainForm::FormCreate)
+            .Method("GoButtonClick", &TMainForm::GoButtonClick)
+            .Method("ReadTimeTimer", &TMainForm::ReadTimeTimer)
+            .Field("GroupBox1", &TMainForm::GroupBox1)
+            .Field("CardCombo", &TMainForm::CardCombo)
+            .Field("GoButton", &TMainForm::GoButton)
+            .Field("InGroup0", &TMainForm::InGroup0)
+            .Field("OutGroup0", &TMainForm::OutGroup0)
+            .Field("InGroup1", &TMainForm::InGroup1)
+            .Field("OutGroup1", &TMainForm::OutGroup1)
+            .Field("ReadTime", &TMainForm::ReadTime);
+    });
+}
+
+int ChannelsOf(std::uint32_t deviceId)
+{
+    switch (deviceId) {
+    case CARDDRV_DEVICE_ID_12CH: return 12;
+    case CARDDRV_DEVICE_ID_24CH: return 24;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
+{
+    RegisterMainForm();
+    ReadLayout(this, std::string_view(reinterpret_cast<const char*>(embedded_MainUnit_lyt), embedded_MainUnit_lyt_size),
+               "MainUnit.lyt");
+}
+
+void TMainForm::FormCreate(TObject*)
+{
+    const std::int32_t count = GetNumCards();
+    for (std::int32_t i = 0; i < count; ++i) {
+        char name[CARDDRV_NAME_CAPACITY] = {};
+        std::uint32_t nameSize = CARDDRV_NAME_CAPACITY;
+        std::uint32_t deviceId = 0;
+        if (QueryCardInfo(i, &deviceId, nullptr, &nameSize, name) == 0)
+            continue;
+        const int channels = ChannelsOf(deviceId);
+        if (channels == 0)
+            continue;
+        // The size counts the terminating zero; the buffer holds at most 255 characters.
+        std::uint32_t length = nameSize != 0 ? nameSize - 1 : 0;
+        if (length > CARDDRV_NAME_CAPACITY - 1)
+            length = CARDDRV_NAME_CAPACITY - 1;
+        CardList.push_back({i, channels});
+        char id[16];
+        std::snprintf(id, sizeof id, "%04X", static_cast<unsigned>(deviceId & 0xFFFF));
+        CardCombo->Items()->Add(std::string(name, length) + "[" + id + "] @" + std::to_string(i));
+        CardCombo->SetItemIndex(0);
+        GoButton->SetEnabled(true);
+        SetActiveControl(GoButton);
+    }
+}
+
+void TMainForm::GoButtonClick(TObject*)
+{
+    const int index = CardCombo->ItemIndex();
+    if (index < 0)
+        return;
+    SelectedCard = CardList[static_cast<std::size_t>(index)].CardNo;
+    ChannelCount = CardList[static_cast<std::size_t>(index)].ChannelCount;
+    CardCombo->SetEnabled(false);
+    GoButton->SetEnabled(false);
+    if (ChannelCount <= 12) {
+        InGroup1->SetVisible(false);
+        OutGroup1->SetVisible(false);
+    }
+    for (int c = 0; c < ChannelCount; ++c) {
+        auto* in = new TCheckBox(this);
+        InChecks[static_cast<std::size_t>(c)] = in;
+        in->SetEnabled(false);
+        in->SetBounds(9999, 16, 40, 16);
+        in->SetCaption(std::to_string(c));
+        in->SetAlign(alLeft);
+        in->SetParent(c < 12 ? InGroup0 : InGroup1);
+
+        auto* out = new TCheckBox(this);
+        OutChecks[static_cast<std::size_t>(c)] = out;
+        out->SetBounds(9999, 16, 40, 16);
+        out->SetTag(c);
+        out->SetCaption(std::to_string(c));
+        out->SetAlign(alLeft);
+        out->SetParent(c < 12 ? OutGroup0 : OutGroup1);
+    }
+    OutShadow = RelInPortL(SelectedCard, CARDDRV_REG_OUTPUTS) & kChannelMask;
+    for (int c = 0; c < ChannelCount; ++c)
+        OutChecks[static_cast<std::size_t>(c)]->SetChecked(((OutShadow >> c) & 1u) != 0);
+    // Only now: the states set above must not be written back to the card.
+    for (int c = 0; c < ChannelCount; ++c)
+        OutChecks[static_cast<std::size_t>(c)]->OnClick = TNotifyEvent(this, &TMainForm::OutCheckClick);
+    ReadTime->SetEnabled(true);
+    ReadTimeTimer(ReadTime);
+}
+
+void TMainForm::ReadTimeTimer(TObject*)
+{
+    const std::uint32_t v = RelInPortL(SelectedCard, CARDDRV_REG_INPUTS);
+    for (int c = 0; c < ChannelCount; ++c)
+        InChecks[static_cast<std::size_t>(c)]->SetChecked(((v >> c) & 1u) != 0);
+}
+
+void TMainForm::OutCheckClick(TObject* Sender)
+{
+    const auto c = static_cast<int>(static_cast<TCheckBox*>(Sender)->Tag());
+    if (OutChecks[static_cast<std::size_t>(c)]->Checked())
+        OutShadow |= 1u << c;
+    else
+        OutShadow &= ~(1u << c);
+    RelOutPortL(SelectedCard, CARDDRV_REG_OUTPUTS, OutShadow);
+}

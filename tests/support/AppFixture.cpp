@@ -1,0 +1,34 @@
+#include "AppFixture.h"
+
+#include "framework/Backend.h"
+#include "framework/Screen.h"
+
+void AppFixture::SetUp()
+{
+    App = new TApplication(nullptr);
+    App->Initialize();
+    App->SetTimerService(&Clock);
+    App->SetMessageBoxResponder([this](const std::string& text, const std::string& caption, unsigned flags) {
+        Boxes.push_back({text, caption, flags});
+        return BoxAnswer;
+    });
+    Pointer = std::make_unique<TScriptedPointer>();
+    Screen->SetMetricsOverride(std::nullopt);
+}
+
+void AppFixture::TearDown()
+{
+    Pointer.reset();
+    delete App;
+    App = nullptr;
+    Settle(1);
+}
+
+void AppFixture::Settle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        if (Application)
+            Application->ProcessMessages();
+        else
+            Backend().ProcessMessages();
+}

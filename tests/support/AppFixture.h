@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/Application.h"
+#include "framework/ManualClock.h"
+#include "framework/ScriptedPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A fresh application object per test on the offscreen Qt screen, with a manual clock,
+// a scripted pointer and a message-box responder that records what it was shown.
+class AppFixture : public ::testing::Test {
+protected:
+    struct ShownBox {
+        std::string Text;
+        std::string Caption;
+        unsigned Flags;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lets the window system deliver what is queued (activation, paints, posted calls).
+    void Settle(int rounds = 3);
+
+    TManualClock Clock;
+    std::unique_ptr<TScriptedPointer> Pointer;
+    std::vector<ShownBox> Boxes;
+    int BoxAnswer = 1; // IDOK
+    TApplication* App = nullptr;
+};
