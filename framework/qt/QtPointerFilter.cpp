@@ -41,6 +41,15 @@ bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
     TWinControl* control = QtHandle::ControlOf(widget);
     if (!control || !control->Handle())
         return false;
+    // Qt passes events that a child leaves unhandled on to its parents, and enters the
+    // parents of a widget too: only the innermost control under the pointer counts.
+    if (event->type() != QEvent::Leave) {
+        QPointF global = event->type() == QEvent::Enter ? static_cast<QEnterEvent*>(event)->globalPosition()
+                                                        : static_cast<QMouseEvent*>(event)->globalPosition();
+        QWidget* child = widget->childAt(widget->mapFromGlobal(global.toPoint()));
+        if (child && QtHandle::ControlOf(child) != control)
+            return false;
+    }
     bool painted = control->WidgetKind() == wkPainted || control->WidgetKind() == wkForm;
     bool consumed = false;
     Guarded(control, [&] {

@@ -492,18 +492,23 @@ void buildScene(Canvas& cv) {
   }
   // Inputs: connector -> series resistor -> LED anode, routed near opto first so the bundles nest.
   for (int k = 0; k < 24; ++k) s.connect(tails[k], inRes[k].a, 0.25, 0.55, 0.5);
+  s.corridor = {{12, 38.5, 110, 47.8}, {12, 38.0, 28.2, 56}};
   for (int k = 12; k < 24; ++k) s.connect(inRes[k].b, inOpto[k][0], 0.25, 0.5, 0.6);
+  s.corridor = {{12, 19.0, 110, 29.8}, {12, 19.0, 28.2, 41}};
   for (int k = 0; k < 12; ++k) s.connect(inRes[k].b, inOpto[k][0], 0.25, 0.5, 0.6);
+  s.corridor.clear();
   for (int n = 0; n < 24; ++n) {
     const auto& o = inOpto[n];
     s.viaIfFree(o[1], o[1] + Vec2{1.5, -1.0});
     s.viaIfFree(o[2], o[2] + Vec2{1.6, 1.4});
   }
   // Row A collectors run along the top edge into the controller.
+  s.corridor = {{12, 0.8, 160, 10.8}, {108, 0.8, 160, 21}};
   for (int n = 11; n >= 0; --n) {
     Vec2 pin = fpga[143 - (11 - n) * 2];
     if (!s.connect(inOpto[n][3], pin, 0.2, 0.6, 0.7)) s.viaIfFree(inOpto[n][3], inOpto[n][3] + Vec2{-1.4, -0.4});
   }
+  s.corridor.clear();
   for (int n = 12; n < 24; ++n) s.viaIfFree(inOpto[n][3], inOpto[n][3] + Vec2{-1.9, 0.4});
 
   // Outputs: opto transistor -> gate resistor -> FET gate; drains -> clamp diode -> connector.
@@ -521,8 +526,10 @@ void buildScene(Canvas& cv) {
     s.viaIfFree(f[6], f[6] + Vec2{-0.4, -1.6});
     s.viaIfFree(clamp[i].b, clamp[i].b + Vec2{0.0, 1.6});
   }
+  s.corridor = {{12, 69.0, 104, 77.8}, {12, 54.0, 28.2, 78}};
   for (int i = 0; i < 12; ++i)
     if (!s.connect(tails[24 + i], clamp[i].a, 0.35, 0.55, 0.6)) s.viaIfFree(clamp[i].a, clamp[i].a + Vec2{-1.6, 0.0});
+  s.corridor.clear();
   for (int j = 0; j < 6; ++j)
     for (int k = 8; k < 16; k += 2) s.viaIfFree(outOpto[j][k], outOpto[j][k] + Vec2{0.0, -1.3});
   s.connect(tails[37], tvs.a, 0.6, 0.55, 1.2);

@@ -74,7 +74,8 @@ void Router::blockPath(const std::vector<Vec2>& pts, double r) {
   }
 }
 
-std::vector<Vec2> Router::route(Vec2 a, Vec2 b, double freeA, double freeB, int maxExpand) {
+std::vector<Vec2> Router::route(Vec2 a, Vec2 b, double freeA, double freeB, const std::vector<Box>& allowed,
+                                int maxExpand) {
   static constexpr int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
   static constexpr int dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   ++generation_;
@@ -82,9 +83,13 @@ std::vector<Vec2> Router::route(Vec2 a, Vec2 b, double freeA, double freeB, int 
   int bx = static_cast<int>(std::lround(b.x / kCell)), by = static_cast<int>(std::lround(b.y / kCell));
   auto usable = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
-    if (!blocked_[idx(x, y)]) return true;
     Vec2 p{x * kCell, y * kCell};
-    return length(p - a) <= freeA || length(p - b) <= freeB;
+    if (length(p - a) <= freeA || length(p - b) <= freeB) return true;
+    if (blocked_[idx(x, y)]) return false;
+    if (allowed.empty()) return true;
+    for (const Box& r : allowed)
+      if (p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1) return true;
+    return false;
   };
   auto heuristic = [&](int x, int y) {
     int ex = std::abs(x - bx), ey = std::abs(y - by);
@@ -179,7 +184,9 @@ double Scene::escapeRadius(Vec2 p, double fallback) const {
 }
 
 bool Scene::connect(Vec2 a, Vec2 b, double width, double padA, double padB) {
-  auto path = router.route(a, b, escapeRadius(a, padA), escapeRadius(b, padB));
+  std::vector<Box> allowed = corridor;
+  if (allowed.empty()) allowed.push_back(grown(boundsOf({a, b}), 4.0));
+  auto path = router.route(a, b, escapeRadius(a, padA), escapeRadius(b, padB), allowed);
   if (std::getenv("CARDPHOTO_DEBUG") && path.empty() && std::getenv("CARDPHOTO_DUMP")) {
     Box bb = grown(boundsOf({a, b}), std::getenv("CARDPHOTO_MARGIN") ? std::atof(std::getenv("CARDPHOTO_MARGIN")) : 2.0);
     for (double y = bb.y0; y <= bb.y1; y += Router::kCell) {
@@ -192,6 +199,10 @@ bool Scene::connect(Vec2 a, Vec2 b, double width, double padA, double padB) {
   }
   if (std::getenv("CARDPHOTO_DEBUG")) std::fprintf(stderr, "route (%.1f,%.1f)-(%.1f,%.1f): %s %d\n", a.x, a.y, b.x, b.y, path.empty() ? "FAIL" : "ok", router.lastExpanded);
   if (!path.empty()) {
+    if (std::getenv("CARDPHOTO_DEBUG")) {
+      Box bb = boundsOf(path);
+      std::fprintf(stderr, "   bbox %.1f,%.1f - %.1f,%.1f  pts %zu\n", bb.x0, bb.y0, bb.x1, bb.y1, path.size());
+    }
     addTrace(std::move(path), width);
     return true;
   }

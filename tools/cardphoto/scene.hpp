@@ -44,7 +44,9 @@ class Router {
   void blockPath(const std::vector<Vec2>& pts, double r);
   bool isFree(Vec2 c, double r) const;
   // Empty when no path was found. Cells within freeA / freeB of the ends are usable even if blocked.
-  std::vector<Vec2> route(Vec2 a, Vec2 b, double freeA, double freeB, int maxExpand = 400000);
+  // `allowed`: regions the path may use; empty means anywhere.
+  std::vector<Vec2> route(Vec2 a, Vec2 b, double freeA, double freeB, const std::vector<Box>& allowed,
+                          int maxExpand = 400000);
   int lastExpanded = 0;
 
  private:
@@ -84,6 +86,8 @@ class Scene {
   std::vector<Vec2> openVias;
   std::vector<std::function<void()>> silk;
   std::vector<std::function<void()>> bodies;
+  // Corridor for the next connect() calls; empty = near the straight line between the ends.
+  std::vector<Box> corridor;
 
   void pad(Vec2 c, Vec2 half, bool round = false, bool ground = false);
   void keepout(Box b) { router.blockBox(grown(b, 0.15)); }

@@ -1,0 +1,10 @@
+# The component layer: the model on its own (unit) and on the Qt backend, offscreen (integration).
+add_project_test(FrameworkTest LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkGeometryTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkTimersIdleTest.cpp
+  LIBS framework)
+target_compile_definitions(FrameworkTest PRIVATE
+  FRAMEWORK_LAYOUT_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")
