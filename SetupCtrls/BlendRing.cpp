@@ -10,20 +10,21 @@
 //    same float operations as the reference, so they are exact.
 //  * Disc: one weight for all its pixels, so each channel's result depends
 //    on the old byte alone: a 256-entry table per call, filled with the
-//    reference arithmetic. With AVX2 the table is usually replaced by
-//    (v * mul + add) >> 24, but only after checking that this formula
-//    reproduces all 256 entries.
+//    reference's double arithmetic. With AVX2 the lookups are replaced by
+//    (v * mul + add) >> 24, but only once that formula has been checked to
+//    give all 256 entries.
 //  * Ring band: 4 (SSE2) or 8 (AVX2) pixels at a time. The weights use the
 //    reference's float operations lane by lane: separate mul and add (the
 //    file must be built with -ffp-contract=off and without fast-math; the
 //    AVX2 code does not enable FMA) and sqrtps, which is correctly rounded.
-//    The blend is first done in float. Each of a, b, a+b rounded to float
-//    is off by at most 2^-17 (all stay below 256 because k, w lie in [0, 1]),
-//    so the float sum is within 2^-15 of the double sum the definition asks
-//    for. If it is farther than that from every half-integer, both round
-//    to the same integer; otherwise (ties such as 202.5 included) the whole
-//    vector is redone in double exactly like the reference, where cvtpd2dq
-//    rounds like nearbyint. All of this assumes the default rounding mode.
+//    The blend is first done in float: old*w, tint*k and their sum rounded
+//    to float are each off by at most 2^-17 (k and w lie in [0, 1], so all
+//    stay below 256), which puts the float sum within 2^-15 of the double
+//    sum the definition rounds. When the float sum is more than 2^-14 away
+//    from every half-integer, both round to the same integer. Otherwise
+//    (ties such as 202.5 among them) the vector is redone in double, like
+//    the reference; cvtpd2dq rounds like nearbyint. All of this takes the
+//    default rounding mode (to nearest, ties to even) for granted.
 //  * Lanes outside the ellipse are masked off, so a vector may overhang its
 //    run; the last vector of a run is moved left and masks the lanes done
 //    already, so nothing past column maxX is ever read or written.
@@ -38,6 +39,9 @@
 
 #ifdef __FAST_MATH__
 #error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
+#endif
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF  // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
 #endif
 
 #if defined(__x86_64__) || defined(_M_X64) || (defined(__i386__) && defined(__SSE2__))
@@ -159,7 +163,9 @@ void FillDiscScalar(const Params& prm, DiscTable& table)
 }
 
 // The tables and the vector code read a pixel as one word, blue in the low byte.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read as little-endian words");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "pixels are read as little-endian words"
+#endif
 
 inline std::uint32_t LoadPixel(const std::uint8_t* p)
 {
@@ -336,6 +342,11 @@ struct Avx2Kernel {
     DiscTable& table;
     Sse2Kernel narrow{prm, table};
 
+    BLENDRING_TARGET_AVX2 static __m256i Load(const void* p)
+    {
+        return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+    }
+
     template <int C>
     BLENDRING_TARGET_AVX2 static __m256i Byte(__m256i px)
     {
@@ -478,12 +489,9 @@ struct Avx2Kernel {
         __m256i differ = _mm256_setzero_si256();
         for (int v = 0; v < 256; v += 8) {
             const __m256i src = _mm256_add_epi32(_mm256_set1_epi32(v * 0x010101), step);
-            auto check = [&](const std::uint32_t* expected, __m256i actual) BLENDRING_TARGET_AVX2 {
-                differ = _mm256_or_si256(differ, _mm256_xor_si256(actual, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(expected))));
-            };
-            check(&table.value[0][v], ChannelLinear<0>(src));
-            check(&table.value[1][v], ChannelLinear<1>(src));
-            check(&table.value[2][v], ChannelLinear<2>(src));
+            const __m256i tableRow = _mm256_or_si256(
+                _mm256_or_si256(Load(&table.value[0][v]), Load(&table.value[1][v])), Load(&table.value[2][v]));
+            differ = _mm256_or_si256(differ, _mm256_xor_si256(tableRow, DiscLinear(src)));
         }
         table.linear = _mm256_testz_si256(differ, differ) != 0;
     }
@@ -573,6 +581,7 @@ bool IsSupported(Isa isa)
         return BLENDRING_X86;
     case Isa::Avx2:
 #if BLENDRING_AVX2
+        __builtin_cpu_init();  // in case this runs before the library's own constructors
         return __builtin_cpu_supports("avx2");
 #else
         return false;

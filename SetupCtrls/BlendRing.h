@@ -16,10 +16,13 @@
 #include <cstdint>
 
 // Blends in place over columns 0..maxX and rows 0..maxY (inclusive).
-// rowStride is in bytes and may exceed 4*(maxX+1); bytes past column maxX are
-// never touched. color is 0x00BBGGRR. alpha scales the weight and is meant to
-// lie in [0, 1]. A picture 1 pixel wide or high (maxX or maxY of 0) is left
-// unchanged; a negative maxX or maxY means an empty picture. Allocates nothing.
+// rowStride is in bytes and may exceed 4*(maxX+1) (or be negative for rows
+// stored bottom-up); bytes past column maxX are never touched. color is
+// 0x00BBGGRR. alpha scales the weight; the controls use values in [0, 1],
+// others work but take the slow reference loop. A picture 1 pixel wide or
+// high (maxX or maxY of 0) is left unchanged; a negative maxX or maxY means
+// an empty picture and firstRow is not used. Expects the default rounding
+// mode (to nearest), as the result is defined with it. Allocates nothing.
 void BlendRingRows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY,
                    float alpha, std::uint32_t color, bool whiteCore);
 

@@ -11,6 +11,9 @@
 #ifdef __FAST_MATH__
 #error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
 #endif
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF  // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
+#endif
 
 namespace {
 

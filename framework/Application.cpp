@@ -7,6 +7,7 @@
 #include "TimerService.h"
 #include "WinControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -62,9 +63,11 @@ void TApplication::Idle()
 {
     if (!OnIdle)
         return;
+    // A copy: the handler may replace or clear OnIdle while it runs.
+    TIdleEvent handler = OnIdle;
     Guarded(this, [&] {
         bool done = true;
-        OnIdle(this, done);
+        handler(this, done);
     });
 }
 
@@ -164,6 +167,26 @@ void TApplication::MouseButton(TWinControl* window, TPoint clientPos, unsigned M
     WPARAM keys = Msg == WM_LBUTTONUP ? 0 : MK_LBUTTON;
     target->Perform(Msg, keys, MakeLParam(p.X, p.Y));
 }
+
+void TApplication::ReleaseForm(TCustomForm* form)
+{
+    if (std::find(released_.begin(), released_.end(), form) != released_.end())
+        return;
+    released_.push_back(form);
+    Backend().Post([form] {
+        // Only if nothing else freed it (or the application) in the meantime.
+        TApplication* app = Application;
+        if (!app)
+            return;
+        auto it = std::find(app->released_.begin(), app->released_.end(), form);
+        if (it == app->released_.end())
+            return;
+        app->released_.erase(it);
+        delete form;
+    });
+}
+
+void TApplication::FormGone(TCustomForm* form) { std::erase(released_, form); }
 
 void TApplication::ControlDestroyed(TControl* control)
 {

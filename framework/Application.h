@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TControl;
 class TCustomForm;
@@ -81,6 +82,10 @@ public:
     TControl* CaptureControl() const { return captureControl_; }
     void SetCaptureControl(TControl* control) { captureControl_ = control; }
 
+    // Frees form from the message loop, after the handler that released it.
+    void ReleaseForm(TCustomForm* form);
+    void FormGone(TCustomForm* form);
+
     void ControlDestroyed(TControl* control);
     void ControlRemoved(TControl* control);
 
@@ -95,6 +100,7 @@ private:
     TControl* mouseControl_ = nullptr;
     TControl* captureControl_ = nullptr;
     bool pointerScripted_ = false;
+    std::vector<TCustomForm*> released_;
 };
 
 extern TApplication* Application;

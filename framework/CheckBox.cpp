@@ -14,5 +14,7 @@ void TCheckBox::SetChecked(bool value)
         return;
     checked_ = value;
     SyncHandle({syState});
-    Click();
+    TWinControl::Click(); // OnClick
 }
+
+void TCheckBox::Click() { Toggle(); }

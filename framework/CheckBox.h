@@ -14,6 +14,8 @@ public:
     void SetChecked(bool value);
     // The user toggled the box on screen.
     void Toggle() { SetChecked(!checked_); }
+    // A click on the box toggles it; the change raises OnClick.
+    void Click() override;
 
 private:
     bool checked_ = false;

@@ -98,6 +98,10 @@ void TControl::AdjustSize()
 {
     if (IsLoading())
         return;
+    // As on the classic platform, a windowed control without its window yet keeps its
+    // size until it is next sized (so a constructor can turn AutoSize on after sizing).
+    if (HasWindow() && !static_cast<const TWinControl*>(this)->HandleAllocated())
+        return;
     int w = width_, h = height_;
     if (!CheckNewSize(w, h))
         return;
@@ -244,7 +248,10 @@ bool TControl::Showing() const
 {
     if (!visible_)
         return false;
-    return parent_ ? parent_->Showing() : false;
+    // A form is a window of its own: visible is showing.
+    if (!parent_)
+        return dynamic_cast<const TCustomForm*>(this) != nullptr;
+    return parent_->Showing();
 }
 
 void TControl::SetEnabled(bool value)

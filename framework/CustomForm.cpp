@@ -23,6 +23,8 @@ TCustomForm::~TCustomForm()
         menu_->RemoveForm(this);
     DestroyComponents();
     Screen->RemoveForm(this);
+    if (Application)
+        Application->FormGone(this);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value)
@@ -209,10 +211,19 @@ void TCustomForm::Close()
         return;
     if (Application && Application->MainForm() == this)
         Application->Terminate();
-    else if (action == caHide || action == caFree)
+    else if (action == caHide)
         SetVisible(false);
+    else if (action == caFree)
+        Release();
     else if (action == caMinimize)
         SetWindowState(wsMinimized);
+}
+
+void TCustomForm::Release()
+{
+    SetVisible(false);
+    if (Application)
+        Application->ReleaseForm(this);
 }
 
 void TCustomForm::DoClose(TCloseAction& Action)

@@ -58,6 +58,8 @@ public:
 
     void SetVisible(bool value) override;
     void Close();
+    // Hides the form and frees it once the handling in progress has returned.
+    void Release();
     // The form shows its window (and the window system's activation follows).
     void BringToFront();
 

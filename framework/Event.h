@@ -45,7 +45,13 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(invoke_); }
 
-    R operator()(Args... args) const { return invoke_(std::forward<Args>(args)...); }
+    // Calls a copy: a handler may clear or replace the very event that is calling it,
+    // or free the object that holds it.
+    R operator()(Args... args) const
+    {
+        auto fn = invoke_;
+        return fn(std::forward<Args>(args)...);
+    }
 
     bool operator==(const TEvent& other) const
     {

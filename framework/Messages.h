@@ -16,7 +16,6 @@ struct TMessage {
 
 // Message numbers with the values the product uses. Only numbers that something dispatches.
 constexpr unsigned WM_ACTIVATE = 0x0006;
-constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;

@@ -60,28 +60,40 @@ void TScriptedPointer::MoveTo(TPoint screen)
     if (!Application)
         return;
     Application->SetCursorOverride(screen);
-    TPoint client;
-    if (TWinControl* w = WindowAt(screen, client))
-        Application->PointerAt(w, client);
-    else
-        Application->PointerOver(nullptr);
+    // Handlers' errors are reported as the real pointer's are, not thrown at the script.
+    Guarded(nullptr, [&] {
+        TPoint client;
+        if (TWinControl* w = WindowAt(screen, client))
+            Application->PointerAt(w, client);
+        else
+            Application->PointerOver(nullptr);
+    });
 }
 
 void TScriptedPointer::Press()
 {
-    TPoint client;
-    if (TWinControl* w = WindowAt(position_, client))
-        Application->MouseButton(w, client, WM_LBUTTONDOWN);
+    Guarded(nullptr, [&] {
+        TPoint client;
+        if (TWinControl* w = WindowAt(position_, client))
+            Application->MouseButton(w, client, WM_LBUTTONDOWN);
+    });
 }
 
 void TScriptedPointer::Release()
 {
-    TPoint client;
-    TWinControl* w = WindowAt(position_, client);
-    if (!w && Application->CaptureControl())
-        w = dynamic_cast<TWinControl*>(Application->CaptureControl());
-    if (w)
-        Application->MouseButton(w, client, WM_LBUTTONUP);
+    Guarded(nullptr, [&] {
+        TPoint client;
+        TWinControl* w = WindowAt(position_, client);
+        // Outside every window the control that took the press still gets the release,
+        // at the pointer's real place, as a captured pointer does.
+        if (TControl* capture = Application->CaptureControl(); !w && capture) {
+            w = capture->HasWindow() ? static_cast<TWinControl*>(capture) : capture->Parent();
+            if (w)
+                client = w->ScreenToClient(position_);
+        }
+        if (w)
+            Application->MouseButton(w, client, WM_LBUTTONUP);
+    });
 }
 
 void TScriptedPointer::Click()

@@ -55,8 +55,10 @@ void TTimer::UpdateTimer()
 
 void TTimer::Tick()
 {
-    Guarded(this, [this] {
-        if (onTimer_)
-            onTimer_(this);
+    // A copy: the handler may change OnTimer or free this timer while it runs.
+    TNotifyEvent handler = onTimer_;
+    Guarded(this, [this, &handler] {
+        if (handler)
+            handler(this);
     });
 }

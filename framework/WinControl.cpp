@@ -8,6 +8,7 @@
 #include "CustomForm.h"
 #include "Font.h"
 #include "GraphicControl.h"
+#include "SizeConstraints.h"
 #include "WindowHandle.h"
 
 #include <algorithm>
@@ -28,6 +29,10 @@ TWinControl::~TWinControl()
     graphics_.clear();
     windowed_.clear();
     DestroyHandle();
+    // Leave the parent while still a TWinControl: ~TControl could only look among
+    // the light-weight children and would leave a dangling entry behind.
+    if (Parent())
+        Parent()->RemoveControl(this);
 }
 
 TControl* TWinControl::Controls(int index) const
@@ -215,28 +220,33 @@ void TWinControl::AlignControls(TControl*, TRect& Rect)
             default: return false;
             }
         });
+        // An aligned control still keeps within its constraints.
+        auto place = [](TControl* c, int l, int t, int w, int h) {
+            c->Constraints()->Apply(w, h);
+            c->SetBoundsDirect(l, t, w, h);
+        };
         for (TControl* c : list) {
             int w = c->Width(), h = c->Height();
             int rw = std::max(0, Rect.Width()), rh = std::max(0, Rect.Height());
             switch (align) {
             case alTop:
-                c->SetBoundsDirect(Rect.Left, Rect.Top, rw, h);
+                place(c, Rect.Left, Rect.Top, rw, h);
                 Rect.Top += c->Height();
                 break;
             case alBottom:
-                c->SetBoundsDirect(Rect.Left, Rect.Bottom - h, rw, h);
+                place(c, Rect.Left, Rect.Bottom - h, rw, h);
                 Rect.Bottom -= c->Height();
                 break;
             case alLeft:
-                c->SetBoundsDirect(Rect.Left, Rect.Top, w, rh);
+                place(c, Rect.Left, Rect.Top, w, rh);
                 Rect.Left += c->Width();
                 break;
             case alRight:
-                c->SetBoundsDirect(Rect.Right - w, Rect.Top, w, rh);
+                place(c, Rect.Right - w, Rect.Top, w, rh);
                 Rect.Right -= c->Width();
                 break;
             default:
-                c->SetBoundsDirect(Rect.Left, Rect.Top, rw, rh);
+                place(c, Rect.Left, Rect.Top, rw, rh);
                 break;
             }
         }

@@ -73,7 +73,7 @@ protected:
 
     // Places the aligned children in Rect, which shrinks as they take their room.
     virtual void AlignControls(TControl* AControl, TRect& Rect);
-    virtual void AdjustClientRect(TRect& Rect) const {}
+    virtual void AdjustClientRect(TRect&) const {}
 
     void BoundsChanged() override;
     void VisibleChanged() override;

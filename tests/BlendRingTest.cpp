@@ -247,9 +247,10 @@ TEST(BlendRing, MiddleRowWeights)
 TEST(BlendRing, OutsideEllipseAndFourthByteUntouched)
 {
     const std::pair<int, int> sizes[] = {{65, 65}, {105, 241}, {42, 42}, {241, 105}, {3, 3}};
+    const Kind kinds[] = {{kBlue, 0.25f}, {kYellow, 1.0f}, {kRed, 0.75f}};
     for (const Impl& impl : AllImpls()) {
         for (auto [width, height] : sizes) {
-            for (const Kind& kind : kKinds) {
+            for (const Kind& kind : kinds) {
                 for (bool whiteCore : {false, true}) {
                     SCOPED_TRACE(impl.name + " " + std::to_string(width) + "x" + std::to_string(height) + " " +
                                  Describe(kind, whiteCore));

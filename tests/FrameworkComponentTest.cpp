@@ -180,15 +180,17 @@ TEST(FrameworkComponent, freeNotificationTellsBothSidesAndCanBeWithdrawn)
 
     delete second;
     EXPECT_TRUE(watcher->Removed.empty());
+    const std::vector<TComponent*> targetGone{target};
     delete target;
-    EXPECT_EQ(watcher->Removed, std::vector<TComponent*>{target});
+    EXPECT_EQ(watcher->Removed, targetGone);
 
     // The link runs both ways: a target that listens hears of its watcher's end.
     auto* target2 = new TListener(&ownerB);
     auto* watcher2 = new TListener(&ownerA);
     watcher2->FreeNotification(target2);
+    const std::vector<TComponent*> watcherGone{watcher2};
     delete watcher2;
-    EXPECT_EQ(target2->Removed, std::vector<TComponent*>{watcher2});
+    EXPECT_EQ(target2->Removed, watcherGone);
 }
 
 TEST(FrameworkComponent, siblingsHearOfARemovedComponent)
@@ -196,8 +198,9 @@ TEST(FrameworkComponent, siblingsHearOfARemovedComponent)
     TComponent owner(nullptr);
     auto* sibling = new TListener(&owner);
     auto* doomed = new TComponent(&owner);
+    const std::vector<TComponent*> gone{doomed};
     delete doomed;
-    EXPECT_EQ(sibling->Removed, std::vector<TComponent*>{doomed});
+    EXPECT_EQ(sibling->Removed, gone);
 }
 
 } // namespace

@@ -1,16 +1,26 @@
 // Alignment, anchors, constraints, auto-size, child order and hit testing of the model.
+#include "framework/Backend.h"
 #include "framework/CustomForm.h"
 #include "framework/Font.h"
 #include "framework/GraphicControl.h"
 #include "framework/GroupBox.h"
+#include "framework/MainMenu.h"
 #include "framework/MathUtil.h"
 #include "framework/SizeConstraints.h"
 #include "framework/WinControl.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failure messages (found by argument-dependent lookup, hence global).
+static void PrintTo(const TRect& r, std::ostream* os)
+{
+    *os << "{" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << "}";
+}
+static void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ")"; }
 
 namespace {
 
@@ -163,14 +173,14 @@ TEST(FrameworkGeometry, constraintsLimitEverySizeChange)
     c->SetWidth(120);
     EXPECT_EQ(c->Width(), 90);
 
-    // Stretching anchors respect them too.
+    // Stretching anchors obey them too.
     c->SetAnchors({akLeft, akTop, akRight, akBottom});
     p.window->SetBounds(0, 0, 600, 400);
     EXPECT_EQ(c->Width(), 90);
     EXPECT_EQ(c->Height(), 60);
 }
 
-TEST(FrameworkGeometry, alignedControlsRespectTheirConstraints)
+TEST(FrameworkGeometry, alignedControlsKeepWithinTheirConstraints)
 {
     Parent p(300, 200);
     TControl* top = AddBox(p.window, Bounds(0, 0, 10, 30));
@@ -324,7 +334,10 @@ TEST(FrameworkGeometry, formClientAreaLiesInsideFrameAndMenuBar)
     TComponent owner(nullptr);
     auto* form = new TCustomForm(&owner);
     form->SetBounds(100, 50, 400, 300);
+    form->SetMenu(new TMainMenu(&owner));
     TRect m = form->NonClientMargins();
+    EXPECT_EQ(m.Top, Backend().FrameMetrics(form->BorderStyle()).Top + Backend().MenuBarHeight());
+    EXPECT_EQ(form->ClientHeight(), 300 - m.Top - m.Bottom);
     EXPECT_EQ(form->ClientWidth(), 400 - m.Left - m.Right);
     EXPECT_EQ(form->ClientOrigin(), (TPoint{100 + m.Left, 50 + m.Top}));
 

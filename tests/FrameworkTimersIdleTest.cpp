@@ -1,5 +1,6 @@
 // Timers on a manual clock (TTimer and SetTimer on a message window) and the idle moment.
 #include "framework/Application.h"
+#include "framework/Exception.h"
 #include "framework/ManualClock.h"
 #include "framework/Platform.h"
 #include "framework/Timer.h"

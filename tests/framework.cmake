@@ -8,3 +8,11 @@ add_project_test(FrameworkTest LABEL unit
   LIBS framework)
 target_compile_definitions(FrameworkTest PRIVATE
   FRAMEWORK_LAYOUT_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")
+
+# Windows on the offscreen Qt screen: pointer, activation, closing, painting, error reports.
+add_project_test(FrameworkQtTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameworkPointerTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkFormsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkPaintTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkExceptionsTest.cpp
+  LIBS test_support framework Qt6::Widgets)

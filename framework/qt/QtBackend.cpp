@@ -25,13 +25,14 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
 QtBackend* instance = nullptr;
 int argc = 1;
-char arg0[] = "program";
-char* argv[] = {arg0, nullptr};
+// The program's own name, which the window system shows as the windows' class.
+char* argv[] = {program_invocation_short_name, nullptr};
 } // namespace
 
 QtBackend::QtBackend()
@@ -65,6 +66,10 @@ QtBackend::~QtBackend()
     if (instance == this)
         instance = nullptr;
     timers_.reset();
+    // The backend lives until the program's statics are destroyed, when Qt's own
+    // (input devices made on first use) may be gone already: deleting the Qt
+    // application then would crash. The process is ending; leave it to the system.
+    (void)app_.release();
 }
 
 QtBackend* QtBackend::Instance() { return instance; }

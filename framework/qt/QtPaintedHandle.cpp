@@ -37,7 +37,9 @@ void QtPaintedWidget::paintEvent(QPaintEvent*)
         }
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    // On a scaled screen the model's pixels are stretched to the device's.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), image);
 }
 
 QtPaintedHandle::QtPaintedHandle(TWinControl* control)

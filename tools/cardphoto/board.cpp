@@ -1,8 +1,5 @@
 // The card itself: backdrop, board, copper, silkscreen, parts, bracket and the
 // 78-pin connector. Board millimetres: x from the bracket side, y from the top edge.
-#include <cstdio>
-#include <cstdlib>
-
 #include "render.hpp"
 #include "scene.hpp"
 
@@ -46,7 +43,7 @@ double boardSdf(Vec2 p, const std::vector<Vec2>& outline) {
 }
 
 void drawBackdrop(Canvas& cv) {
-  Material paper{fromSrgb(206, 206, 202), 0.03f, 0.05f, false};
+  Material paper{fromSrgb(182, 182, 178), 0.03f, 0.05f, false};
   for (int y = 0; y < cv.height; ++y)
     for (int x = 0; x < cv.width; ++x) {
       size_t i = static_cast<size_t>(y) * cv.width + x;
@@ -73,7 +70,7 @@ void drawBoard(Canvas& cv) {
 // Bare laminate and gold around the edge fingers.
 void drawFingers(Canvas& cv) {
   auto outline = boardOutline();
-  Material laminate{fromSrgb(150, 148, 92), 0.05f, 0.35f, false};
+  Material laminate{fromSrgb(112, 126, 74), 0.05f, 0.35f, false};
   cv.paint({kTabL, kBoardH + 0.4, kTabR, kTabBottom}, [&](Vec2 p) {
     return std::max(boardSdf(p, outline) + 0.05, kBoardH + 0.5 - p.y);
   },
@@ -276,7 +273,8 @@ void drawBracket(Canvas& cv) {
                                {-1.0, 100.5},  {-4.6, 100.5}, {-4.6, 109.0}, {-6.6, 111.0},
                                {-11.2, 111.0}, {-13.2, 109.0}, {-13.2, 100.5}, {-19.4, 100.5}};
   Material steel = mat::nickel();
-  steel.albedo = fromSrgb(200, 204, 210);
+  steel.albedo = fromSrgb(176, 180, 186);
+  steel.shine = 0.8f;
   steel.gloss = 0.42f;
   cv.paint(grown(boundsOf(outline), 0.3), [&](Vec2 p) {
     double d = sdPolygon(p, outline);
@@ -449,8 +447,6 @@ void buildScene(Canvas& cv) {
   auto reg2 = sot223(s, {137.5, 92.4});
   TwoPins tant2 = tantalum(s, {127.5, 85.4}, false);
   TwoPins tant3 = tantalum(s, {137.5, 85.4}, false);
-  std::vector<TwoPins> acCaps;
-  for (int k = 0; k < 4; ++k) acCaps.push_back(capacitor(s, {70.0 + k * 2.2, 95.2}, Chip::C0402, false));
   for (Vec2 c : {Vec2{103.8, 75.4}, Vec2{120.2, 75.4}, Vec2{103.8, 92.6}, Vec2{120.2, 92.6}})
     capacitor(s, c, Chip::C0402, false);
 
@@ -478,58 +474,75 @@ void buildScene(Canvas& cv) {
   s.silkText("JP1", {125.2, 75.2}, 1.0, 90);
   barcodeLabel(s, {128.0, 60.0, 155.0, 69.5}, 24017731);
   fiducial(s, {157.0, 95.5});
-  fiducial(s, {106.0, 3.0});
+  fiducial(s, {157.0, 21.0});
   fiducial(s, {16.0, 3.0});
 
   // ---- routing --------------------------------------------------------------
-  if (std::getenv("CARDPHOTO_DUMP0")) {
-    double x0, y0, x1, y1;
-    std::sscanf(std::getenv("CARDPHOTO_DUMP0"), "%lf,%lf,%lf,%lf", &x0, &y0, &x1, &y1);
-    for (double y = y0; y <= y1; y += Router::kCell) {
-      for (double x = x0; x <= x1; x += Router::kCell) std::fputc(s.router.isFree({x, y}, 0.145) ? '.' : '#', stderr);
-      std::fputc('\n', stderr);
+  // The buses are laid out by hand as nested bundles; the router only does
+  // the short hook-ups between neighbouring parts.
+  const double pitch = 0.6;  // bundle spacing, centre to centre
+
+  // Inputs: connector tails -> series resistors (straight across).
+  for (int k = 0; k < 24; ++k) s.addTrace({tails[k], inRes[k].a}, 0.25);
+  // Resistors -> LED anodes. Each trace runs right, turns up at 45 degrees
+  // onto its own level of the band and climbs into its pin; the nearest
+  // optocoupler takes the level closest to the row so nothing crosses.
+  auto band = [&](int first, double firstLevel) {
+    const int n = 12;
+    double lastTurn = 18.2;
+    double cLast = lastTurn + tails[first + n - 1].y;  // x + y along the diagonal
+    for (int k = 0; k < n; ++k) {
+      int idx = first + k;
+      Vec2 start = inRes[idx].b;
+      Vec2 pin = inOpto[idx][0];
+      double level = firstLevel + k * pitch;
+      double c = cLast - (n - 1 - k) * pitch * std::sqrt(2.0);
+      double turn = std::max(start.x + 0.4, c - start.y);
+      double diagEnd = turn + (start.y - level);
+      s.addTrace(chamfered({start, {turn, start.y}, {diagEnd, level}, {pin.x, level}, pin}, 0.5), 0.25);
     }
-  }
-  // Inputs: connector -> series resistor -> LED anode, routed near opto first so the bundles nest.
-  for (int k = 0; k < 24; ++k) s.connect(tails[k], inRes[k].a, 0.25, 0.55, 0.5);
-  s.corridor = {{12, 38.5, 110, 47.8}, {12, 38.0, 28.2, 56}};
-  for (int k = 12; k < 24; ++k) s.connect(inRes[k].b, inOpto[k][0], 0.25, 0.5, 0.6);
-  s.corridor = {{12, 19.0, 110, 29.8}, {12, 19.0, 28.2, 41}};
-  for (int k = 0; k < 12; ++k) s.connect(inRes[k].b, inOpto[k][0], 0.25, 0.5, 0.6);
-  s.corridor.clear();
+  };
+  band(12, 40.9);
+  band(0, 20.9);
   for (int n = 0; n < 24; ++n) {
     const auto& o = inOpto[n];
     s.viaIfFree(o[1], o[1] + Vec2{1.5, -1.0});
     s.viaIfFree(o[2], o[2] + Vec2{1.6, 1.4});
   }
-  // Row A collectors run along the top edge into the controller.
-  s.corridor = {{12, 0.8, 160, 10.8}, {108, 0.8, 160, 21}};
-  for (int n = 11; n >= 0; --n) {
-    Vec2 pin = fpga[143 - (11 - n) * 2];
-    if (!s.connect(inOpto[n][3], pin, 0.2, 0.6, 0.7)) s.viaIfFree(inOpto[n][3], inOpto[n][3] + Vec2{-1.4, -0.4});
+  // Row A collectors climb to the top edge and run into the controller's top pins.
+  for (int n = 0; n < 12; ++n) {
+    Vec2 pin = inOpto[n][3];
+    Vec2 dst = fpga[143 - (11 - n) * 2];
+    double level = 9.0 - (11 - n) * pitch;
+    s.addTrace(chamfered({pin, {pin.x, level}, {dst.x, level}, dst}, 0.6), 0.2);
   }
-  s.corridor.clear();
   for (int n = 12; n < 24; ++n) s.viaIfFree(inOpto[n][3], inOpto[n][3] + Vec2{-1.9, 0.4});
 
-  // Outputs: opto transistor -> gate resistor -> FET gate; drains -> clamp diode -> connector.
+  // Outputs: drains -> clamp diodes -> connector, a bundle under the diode row.
+  for (int i = 0; i < 12; ++i) {
+    Vec2 start = tails[24 + i];
+    Vec2 pad = clamp[i].a;
+    double level = 70.6 + i * pitch;
+    double d0 = 12.9 - tails[24].y;  // x - y along the first diagonal
+    double d = d0 - i * pitch * std::sqrt(2.0);
+    double turn = std::max(start.x + 0.6, d + start.y);
+    double diagEnd = turn + (level - start.y);
+    s.addTrace(chamfered({start, {turn, start.y}, {diagEnd, level}, {pad.x, level}, pad}, 0.5), 0.35);
+  }
   for (int i = 0; i < 12; ++i) {
     const auto& f = fets[i];  // 0-3 drains (bottom), 4 source, 5 gate, 6 source, 7 gate (top)
     const auto& o = outOpto[i / 2];
     int base = (i % 2) * 4;
+    s.connect(f[0], clamp[i].a, 0.4, 0.6, 0.6);
     s.connect(o[base], gateRes[2 * i].a, 0.2, 0.5, 0.5);
     s.connect(o[base + 2], gateRes[2 * i + 1].a, 0.2, 0.5, 0.5);
     s.connect(gateRes[2 * i].b, f[7], 0.2, 0.5, 0.6);
     s.connect(gateRes[2 * i + 1].b, f[5], 0.2, 0.5, 0.6);
-    s.connect(f[0], clamp[i].a, 0.4, 0.6, 0.6);
     s.viaIfFree(f[2], f[2] + Vec2{0.0, 1.7});
     s.viaIfFree(f[4], f[4] + Vec2{1.2, -1.4});
     s.viaIfFree(f[6], f[6] + Vec2{-0.4, -1.6});
-    s.viaIfFree(clamp[i].b, clamp[i].b + Vec2{0.0, 1.6});
+    s.viaIfFree(clamp[i].b, clamp[i].b + Vec2{1.2, 0.0});
   }
-  s.corridor = {{12, 69.0, 104, 77.8}, {12, 54.0, 28.2, 78}};
-  for (int i = 0; i < 12; ++i)
-    if (!s.connect(tails[24 + i], clamp[i].a, 0.35, 0.55, 0.6)) s.viaIfFree(clamp[i].a, clamp[i].a + Vec2{-1.6, 0.0});
-  s.corridor.clear();
   for (int j = 0; j < 6; ++j)
     for (int k = 8; k < 16; k += 2) s.viaIfFree(outOpto[j][k], outOpto[j][k] + Vec2{0.0, -1.3});
   s.connect(tails[37], tvs.a, 0.6, 0.55, 1.2);
@@ -537,33 +550,50 @@ void buildScene(Canvas& cv) {
   s.connect(tvs.b, tant1.a, 0.6, 1.2, 1.0);
   for (auto& c : fcap) s.viaIfFree(c.b, c.b + Vec2{0.0, -1.4});
 
-  // Local bus between the bridge and the controller.
-  for (int k = 0; k < 12; ++k)
-    if (!s.connect(bridge[99 - 2 * k], fpga[36 + 2 * k], 0.2, 0.6, 0.6)) s.viaIfFree(bridge[99 - 2 * k], bridge[99 - 2 * k] + Vec2{0, -1.3});
-  for (int k = 0; k < 4; ++k) s.connect(eeprom[4 + k], bridge[6 + 2 * k], 0.2, 0.5, 0.6);
-  for (int k = 0; k < 4; ++k) s.connect(flash[k], fpga[74 + 2 * k], 0.2, 0.5, 0.6);
+  // Local bus: bridge top edge straight up, 45 degrees across, into the controller's bottom edge.
+  for (int k = 0; k < 12; ++k) {
+    Vec2 a = bridge[99 - 2 * k];
+    Vec2 b = fpga[36 + 2 * k];
+    double climb = 70.5;
+    s.addTrace(chamfered({a, {a.x, climb}, {b.x, climb - (b.x - a.x)}, b}, 0.6), 0.2);
+  }
+  // Configuration memory to the controller's right edge.
+  for (int j = 0; j < 4; ++j) {
+    Vec2 a = flash[j];
+    Vec2 b = fpga[74 + 2 * j];
+    double x = 146.0 + j * pitch;
+    s.addTrace(chamfered({a, {x, a.y}, {x, b.y}, b}, 0.5), 0.2);
+  }
+  // EEPROM to the bridge's left edge.
+  for (int j = 0; j < 4; ++j) {
+    Vec2 a = eeprom[4 + j];
+    Vec2 b = bridge[8 + 2 * j];
+    s.addTrace(chamfered({a, {100.2 + j * 0.0, a.y}, {101.6, b.y}, b}, 0.4), 0.2);
+  }
+  // Lanes from the edge fingers, through inline coupling capacitors, into the bridge's bottom edge.
+  std::vector<double> fingerX;
+  for (int k : {1, 3, 5, 8}) fingerX.push_back(kTabL + 0.65 + k);
+  for (int k : {0, 1, 3, 4}) fingerX.push_back(kNotchR + 0.55 + k);
+  for (int j = 0; j < 8; ++j) {
+    Vec2 finger{fingerX[j], kBoardH + 1.2};
+    Vec2 pin = bridge[25 + 2 + 2 * j];
+    double level = 93.2 + j * pitch;
+    std::vector<Vec2> path = {finger, {finger.x, level}, {pin.x, level}, pin};
+    if (j >= 4) {
+      // AC coupling: the capacitor sits in the lane.
+      double cx = 70.0 + (j - 4) * 2.4;
+      TwoPins cap = capacitor(s, {cx, level}, Chip::C0402, false);
+      s.addTrace(chamfered({finger, {finger.x, level}, cap.a}, 0.5), 0.2);
+      path = {cap.b, {pin.x, level}, pin};
+    }
+    s.addTrace(chamfered(path, 0.5), j < 4 ? 0.3 : 0.2);
+  }
   s.connect(reg1[3], tant2.b, 0.6, 1.2, 0.8);
   s.connect(reg2[3], tant3.b, 0.6, 1.2, 0.8);
-  s.connect(tant2.a, bridge[60], 0.5, 0.8, 0.6);
-  s.connect(tant3.b, fpga[60], 0.5, 0.8, 0.6);
   s.connect(ledR1.b, fpga[110], 0.2, 0.5, 0.6);
-  s.connect(ledR2.b, fpga[108], 0.2, 0.5, 0.6);
+  s.connect(ledR2.b, fpga[112], 0.2, 0.5, 0.6);
   s.connect(led1.b, ledR1.a, 0.2, 0.5, 0.5);
   s.connect(led2.b, ledR2.a, 0.2, 0.5, 0.5);
-  // Lanes from the fingers through the coupling capacitors.
-  for (int k = 0; k < 4; ++k) {
-    Vec2 finger{kNotchR + 0.55 + k + (k > 1 ? 1 : 0), kBoardH + 1.2};
-    Vec2 exit{finger.x, kBoardH - 1.2};
-    s.addTrace({finger, exit}, 0.2);
-    s.connect(exit, acCaps[k].a, 0.2, 0.4, 0.4);
-    s.connect(acCaps[k].b, bridge[25 + 6 + 2 * k], 0.2, 0.4, 0.6);
-  }
-  for (int k : {1, 3, 5, 8}) {
-    Vec2 finger{kTabL + 0.65 + k, kBoardH + 1.2};
-    Vec2 exit{finger.x, kBoardH - 1.2};
-    s.addTrace({finger, exit}, 0.3);
-    s.connect(exit, bridge[25 + k], 0.3, 0.4, 0.6);
-  }
   // Fan-out vias around the two big chips.
   for (size_t k = 1; k < fpga.size(); k += 3) {
     int side = static_cast<int>(k / 36);
@@ -576,17 +606,52 @@ void buildScene(Canvas& cv) {
     s.viaIfFree(bridge[k], bridge[k] + out, 0.2);
   }
 
+  // Isolated supply for the field side.
+  smallOutline(s, {55.0, 85.6}, 4, 2.54, {6.3, 4.2}, 1.6, true, mat::epoxy(), 6.5, "DC/DC\n5V 1W", fromSrgb(196, 196, 190));
+  s.silkText("PS1", {46.4, 79.2}, 1.0);
+
+  // Small passives and test points wherever there is room, as on any real board.
+  auto sprinkle = [&](Box area, int count, double step) {
+    std::vector<Vec2> spots;
+    for (double y = area.y0; y <= area.y1; y += step)
+      for (double x = area.x0; x <= area.x1; x += step) spots.push_back({x, y});
+    for (size_t k = spots.size(); k > 1; --k) std::swap(spots[k - 1], spots[static_cast<size_t>(s.rng.below(static_cast<int>(k)))]);
+    int placed = 0;
+    for (Vec2 p : spots) {
+      if (placed >= count) break;
+      bool vertical = s.rng.uniform() < 0.5;
+      if (!s.router.isFree(p, 1.6)) continue;
+      TwoPins tp = s.rng.uniform() < 0.55 ? capacitor(s, p, s.rng.uniform() < 0.6 ? Chip::C0402 : Chip::C0603, vertical)
+                                          : resistor(s, p, Chip::C0603, vertical);
+      Vec2 out = vertical ? Vec2{0, 1.3} : Vec2{1.3, 0};
+      s.viaIfFree(tp.b, tp.b + out, 0.2);
+      ++placed;
+    }
+  };
+  sprinkle({112, 8, 158, 56}, 16, 1.4);
+  sprinkle({96, 72, 124, 96}, 8, 1.4);
+  sprinkle({64, 79, 80, 92}, 6, 1.4);
+  sprinkle({140, 56, 158, 75}, 4, 1.4);
+  int tpNumber = 1;
+  for (Vec2 p : {Vec2{104.0, 60.0}, Vec2{118.0, 58.0}, Vec2{66.5, 91.0}, Vec2{37.0, 76.0}, Vec2{157.0, 60.0}}) {
+    if (!s.router.isFree(p, 1.5)) continue;
+    s.pad(p, {0.6, 0.6}, true);
+    s.silkText("TP" + std::to_string(tpNumber++), p + Vec2{0.9, -0.4}, 0.8);
+  }
+
   // ---- silkscreen -------------------------------------------------------------
   s.silkText("PCIe-KRT-24", {110.0, 2.4}, 3.0);
   s.silkText("REV.B", {110.0, 6.8}, 1.3);
   s.silkText("94V-0  2241", {121.0, 6.8}, 1.0);
-  s.silkText("CN1", {12.8, 12.0}, 1.2);
+  s.silkText("CN1", {12.6, 12.2}, 1.6);
   s.silkText("1", {12.6, tails[0].y - 0.5}, 0.8);
   s.silkText("IN 1-12", {25.0, 17.0}, 1.1, 90);
   s.silkText("IN 13-24", {25.0, 37.0}, 1.1, 90);
   s.silkText("OUT 1-24", {25.0, 66.0}, 1.1, 90);
   for (int i = 0; i < 12; ++i) s.silkTextCentered(std::to_string(i * 2 + 1), {optoX0 + i * optoPitch, 66.6}, 0.7);
-  s.silkText("ISOLATED I/O", {44.0, 79.6}, 1.0);
+  s.silkText("ISOLATED I/O", {58.0, 0.9}, 1.0);
+  // Isolation barrier between the field side and the PC side.
+  s.silkDashed({{107.9, 1.2}, {107.9, 78.6}, {38.6, 78.6}, {38.6, 97.2}}, 0.8);
 
   // ---- drawing ----------------------------------------------------------------
   drawBackdrop(cv);

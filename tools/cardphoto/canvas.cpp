@@ -103,7 +103,7 @@ Canvas::Canvas(int w, int h, double ppm, Vec2 o) : width(w), height(h), pxPerMm(
   green.assign(n, 0);
   blue.assign(n, 0);
   z.assign(n, 0);
-  spec.assign(n, 0);
+  shine.assign(n, 0);
   gloss.assign(n, 0);
   metal.assign(n, 0);
   copper.assign(n, 0);

@@ -28,13 +28,10 @@ struct RGB {
 };
 RGB fromSrgb(int r, int g, int b);
 inline RGB scaled(RGB c, float s) { return {c.r * s, c.g * s, c.b * s}; }
-inline RGB mixed(RGB a, RGB b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
 
 struct Material {
   RGB albedo;
-  float spec = 0.04f;  // reflectance of a dielectric, strength of a metal
+  float shine = 0.04f;  // reflectance of a dielectric, strength of a metal
   float gloss = 0.3f;  // 0 = matte, 1 = polished
   bool metal = false;
 };
@@ -90,7 +87,7 @@ class Canvas {
   const int width, height;
   const double pxPerMm;
   const Vec2 origin;
-  std::vector<float> red, green, blue, z, spec, gloss;
+  std::vector<float> red, green, blue, z, shine, gloss;
   std::vector<uint8_t> metal;
   std::vector<uint8_t> copper;  // conductors drawn so far, for the ground-pour clearance
 
@@ -101,7 +98,7 @@ class Canvas {
     red[i] = m.albedo.r;
     green[i] = m.albedo.g;
     blue[i] = m.albedo.b;
-    spec[i] = m.spec;
+    shine[i] = m.shine;
     gloss[i] = m.gloss;
     metal[i] = m.metal ? 1 : 0;
   }

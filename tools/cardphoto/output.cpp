@@ -1,5 +1,6 @@
 // File formats: the colour profile, the JPEG and the icon.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -189,7 +190,7 @@ std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& rgb, int width, int 
   const auto icc = makeSrgbProfile();
   std::vector<uint8_t> best;
   int bestQ = 0;
-  for (int q = 30; q <= 98; ++q) {
+  for (int q = 50; q <= 98; ++q) {
     auto data = encodeOnce(rgb, width, height, q, icc);
     auto miss = [&](const std::vector<uint8_t>& d) {
       return d.size() > targetBytes ? d.size() - targetBytes : targetBytes - d.size();
@@ -267,27 +268,27 @@ IconArt drawIcon() {
   a.rect(15, 22, 16, 23, kBlack);
   a.rect(28, 8, 28, 8, kRed);
   a.rect(28, 22, 29, 23, kYellow);
-  // Bracket: a metal strip with the screw tab at the top.
+  // Bracket: a metal strip with the screw tab at the top, outlined so it
+  // still reads on a white background.
+  a.rect(1, 1, 13, 5, kGrey);
+  a.rect(1, 1, 9, 31, kGrey);
   a.rect(2, 2, 8, 30, kSilver);
   a.rect(2, 2, 12, 4, kSilver);
   a.rect(2, 2, 12, 2, kWhite);
   a.rect(2, 2, 2, 30, kWhite);
-  a.rect(8, 5, 8, 30, kGrey);
-  a.rect(3, 30, 8, 30, kGrey);
-  a.rect(9, 3, 12, 4, kGrey);
-  a.rect(10, 3, 10, 3, kClear);
+  a.rect(10, 1, 10, 2, kClear);
+  a.rect(10, 3, 10, 3, kGrey);
+  a.rect(10, 5, 13, 5, kClear);
   a.rect(9, 5, 9, 5, kGrey);
-  // Connector: shell, insulator with pin rows, screw posts.
-  a.rect(3, 7, 7, 24, kBlack);
-  a.rect(4, 9, 6, 22, kNavy);
-  for (int y = 10; y <= 21; y += 2) {
+  // Connector: shell, dark insulator with two rows of contacts, screw posts.
+  a.rect(3, 6, 7, 25, kGrey);
+  a.rect(4, 8, 6, 23, kBlack);
+  for (int y = 9; y <= 22; y += 2) {
     a.dot(4, y, kYellow);
-    a.dot(6, y, kYellow);
-    a.dot(5, y + 1, kYellow);
+    a.dot(6, y + 1, kYellow);
   }
-  a.dot(5, 7, kWhite);
-  a.dot(5, 24, kWhite);
-  a.rect(3, 8, 3, 23, kGrey);
+  a.dot(5, 7, kBlack);
+  a.dot(5, 24, kBlack);
   return a;
 }
 

@@ -75,13 +75,11 @@ TwoPins diodeSod123(Scene& s, Vec2 c, bool vertical, bool flip) {
   s.pad(pins.b, padHalf);
   Canvas& cv = s.cv;
   s.bodies.push_back([&cv, c, axis, pins, padHalf] {
-    Vec2 perp{-axis.y, axis.x};
     for (Vec2 p : {pins.a, pins.b}) {
       drawSolder(cv, p, padHalf, 0.15, (c - p) * (1 / 1.75));
       Vec2 dir = (p - c) * (1 / 1.75);
       drawLead(cv, c + dir * 1.3, dir, 0.55, 0.7, 0.5, mat::tin());
     }
-    (void)perp;
     Vec2 half = swapIf(axis.y != 0, {1.35, 0.8});
     drawBody(cv, c, half, 1.1, mat::epoxy(), 0.1, 0.2);
     // Cathode band at the `a` end.
@@ -174,9 +172,7 @@ std::vector<Vec2> smallOutline(Scene& s, Vec2 c, int perSide, double pitch, Vec2
   // Work in a frame where the leads leave along +-v.
   Vec2 u = leadsUpDown ? Vec2{1, 0} : Vec2{0, 1};
   Vec2 v = leadsUpDown ? Vec2{0, 1} : Vec2{1, 0};
-  double bu = leadsUpDown ? bodyHalf.x : bodyHalf.y;
   double bv = leadsUpDown ? bodyHalf.y : bodyHalf.x;
-  (void)bu;
   double leadW = std::min(0.5, pitch * 0.42);
   std::vector<Vec2> pins;
   struct LeadInfo {
@@ -471,7 +467,7 @@ void barcodeLabel(Scene& s, Box b, uint64_t serial) {
   s.bodies.push_back([&cv, b, serial] {
     Vec2 c{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
     Vec2 half{(b.x1 - b.x0) / 2, (b.y1 - b.y0) / 2};
-    Material paper{fromSrgb(246, 246, 240), 0.03f, 0.1f, false};
+    Material paper{fromSrgb(214, 214, 208), 0.03f, 0.1f, false};
     cv.paint(b, [&](Vec2 p) { return sdBox(p, c, half, 0.3); }, [&](size_t i, Vec2 p, double depth) {
       Material m = paper;
       m.albedo = scaled(paper.albedo, 0.95f + 0.05f * fbm(p.x * 20, p.y * 20, 2, 31));

@@ -23,10 +23,13 @@ struct ShadeParams {
   double keyIntensity = 2.3;
   double ambient = 0.55;
   double fill = 0.18;
-  double sky = 0.75;
+  double sky = 0.3;
+  double skyMetal = 0.85;
+  double diffuser = 4.0;
+  double bloom = 0.35;
   double boxReflect = 2.2;
   double aoStrength = 1.1;
-  double exposure = 1.0;
+  double exposure = 0.82;
   double vignette = 0.22;
   double grain = 0.012;
 };

@@ -1,7 +1,5 @@
 #include "scene.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <queue>
 
 namespace cardphoto {
@@ -9,14 +7,14 @@ namespace cardphoto {
 namespace mat {
 
 Material mask(bool overCopper, float v) {
-  RGB bare = fromSrgb(14, 84, 50), copper = fromSrgb(46, 122, 62);
+  RGB bare = fromSrgb(10, 74, 44), copper = fromSrgb(38, 110, 54);
   RGB c = overCopper ? copper : bare;
-  return {scaled(c, 0.92f + 0.16f * v), 0.05f, 0.62f, false};
+  return {scaled(c, 0.92f + 0.16f * v), 0.04f, 0.62f, false};
 }
 Material tin() { return {fromSrgb(222, 224, 226), 0.95f, 0.62f, true}; }
 Material gold() { return {fromSrgb(236, 184, 96), 1.0f, 0.72f, true}; }
-Material epoxy() { return {fromSrgb(30, 30, 33), 0.035f, 0.18f, false}; }
-Material whitePlastic() { return {fromSrgb(236, 234, 226), 0.035f, 0.25f, false}; }
+Material epoxy() { return {fromSrgb(25, 25, 28), 0.035f, 0.18f, false}; }
+Material whitePlastic() { return {fromSrgb(196, 194, 186), 0.035f, 0.25f, false}; }
 Material silk() { return {fromSrgb(238, 240, 232), 0.03f, 0.12f, false}; }
 Material nickel() { return {fromSrgb(214, 216, 218), 0.85f, 0.5f, true}; }
 Material blackPlastic() { return {fromSrgb(34, 34, 37), 0.04f, 0.3f, false}; }
@@ -139,7 +137,6 @@ std::vector<Vec2> Router::route(Vec2 a, Vec2 b, double freeA, double freeB, cons
       open.push({ng + heuristic(nx, ny), ns});
     }
   }
-  lastExpanded = expanded;
   if (goal < 0) return {};
   // Walk back, keeping only the corners.
   std::vector<Vec2> pts;
@@ -184,25 +181,9 @@ double Scene::escapeRadius(Vec2 p, double fallback) const {
 }
 
 bool Scene::connect(Vec2 a, Vec2 b, double width, double padA, double padB) {
-  std::vector<Box> allowed = corridor;
-  if (allowed.empty()) allowed.push_back(grown(boundsOf({a, b}), 4.0));
-  auto path = router.route(a, b, escapeRadius(a, padA), escapeRadius(b, padB), allowed);
-  if (std::getenv("CARDPHOTO_DEBUG") && path.empty() && std::getenv("CARDPHOTO_DUMP")) {
-    Box bb = grown(boundsOf({a, b}), std::getenv("CARDPHOTO_MARGIN") ? std::atof(std::getenv("CARDPHOTO_MARGIN")) : 2.0);
-    for (double y = bb.y0; y <= bb.y1; y += Router::kCell) {
-      for (double x = bb.x0; x <= bb.x1; x += Router::kCell) {
-        bool near = length(Vec2{x, y} - a) < 0.15 || length(Vec2{x, y} - b) < 0.15;
-        std::fputc(near ? '@' : router.isFree({x, y}, 0.145) ? '.' : '#', stderr);
-      }
-      std::fputc('\n', stderr);
-    }
-  }
-  if (std::getenv("CARDPHOTO_DEBUG")) std::fprintf(stderr, "route (%.1f,%.1f)-(%.1f,%.1f): %s %d\n", a.x, a.y, b.x, b.y, path.empty() ? "FAIL" : "ok", router.lastExpanded);
+  // Stay near the direct line: a long detour would wall off space other hook-ups need.
+  auto path = router.route(a, b, escapeRadius(a, padA), escapeRadius(b, padB), {grown(boundsOf({a, b}), 4.0)});
   if (!path.empty()) {
-    if (std::getenv("CARDPHOTO_DEBUG")) {
-      Box bb = boundsOf(path);
-      std::fprintf(stderr, "   bbox %.1f,%.1f - %.1f,%.1f  pts %zu\n", bb.x0, bb.y0, bb.x1, bb.y1, path.size());
-    }
     addTrace(std::move(path), width);
     return true;
   }
@@ -267,11 +248,34 @@ void Scene::silkLine(Vec2 a, Vec2 b, double width) {
   });
 }
 
-void Scene::silkRect(Box b, double width) {
-  silkLine({b.x0, b.y0}, {b.x1, b.y0}, width);
-  silkLine({b.x1, b.y0}, {b.x1, b.y1}, width);
-  silkLine({b.x1, b.y1}, {b.x0, b.y1}, width);
-  silkLine({b.x0, b.y1}, {b.x0, b.y0}, width);
+void Scene::silkDashed(const std::vector<Vec2>& pts, double dash, double width) {
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    Vec2 a = pts[k], b = pts[k + 1];
+    double len = length(b - a);
+    Vec2 dir = (b - a) * (1 / len);
+    for (double t = 0; t < len; t += 2 * dash) silkLine(a + dir * t, a + dir * std::min(len, t + dash), width);
+  }
+}
+
+std::vector<Vec2> chamfered(const std::vector<Vec2>& pts, double cut) {
+  std::vector<Vec2> out;
+  if (pts.empty()) return out;
+  out.push_back(pts.front());
+  for (size_t i = 1; i + 1 < pts.size(); ++i) {
+    Vec2 a = pts[i - 1], p = pts[i], b = pts[i + 1];
+    double la = length(p - a), lb = length(b - p);
+    if (la < 1e-6 || lb < 1e-6) continue;
+    Vec2 da = (p - a) * (1 / la), db = (b - p) * (1 / lb);
+    if (std::abs(dot(da, db)) < 0.01) {
+      double c = std::min({cut, la / 2, lb / 2});
+      out.push_back(p - da * c);
+      out.push_back(p + db * c);
+    } else {
+      out.push_back(p);
+    }
+  }
+  out.push_back(pts.back());
+  return out;
 }
 
 // ---------------------------------------------------------------------------

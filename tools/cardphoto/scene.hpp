@@ -20,7 +20,7 @@ constexpr double kTabBottom = 106.6;
 
 // Heights (mm above the board surface).
 constexpr double kCopperZ = 0.035;
-constexpr double kTableZ = -2.4;
+constexpr double kTableZ = -3.5;  // the card rests on its solder-side parts and the bracket
 
 namespace mat {
 Material mask(bool overCopper, float variation);
@@ -47,7 +47,6 @@ class Router {
   // `allowed`: regions the path may use; empty means anywhere.
   std::vector<Vec2> route(Vec2 a, Vec2 b, double freeA, double freeB, const std::vector<Box>& allowed,
                           int maxExpand = 400000);
-  int lastExpanded = 0;
 
  private:
   bool open(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && !blocked_[idx(x, y)]; }
@@ -86,8 +85,6 @@ class Scene {
   std::vector<Vec2> openVias;
   std::vector<std::function<void()>> silk;
   std::vector<std::function<void()>> bodies;
-  // Corridor for the next connect() calls; empty = near the straight line between the ends.
-  std::vector<Box> corridor;
 
   void pad(Vec2 c, Vec2 half, bool round = false, bool ground = false);
   void keepout(Box b) { router.blockBox(grown(b, 0.15)); }
@@ -106,8 +103,11 @@ class Scene {
   void silkText(std::string text, Vec2 pos, double height, int rotation = 0);
   void silkTextCentered(std::string text, Vec2 centre, double height, int rotation = 0);
   void silkLine(Vec2 a, Vec2 b, double width = 0.15);
-  void silkRect(Box b, double width = 0.15);
+  void silkDashed(const std::vector<Vec2>& pts, double dash, double width = 0.15);
 };
+
+// Cuts the right-angle corners of a track at 45 degrees, as a layout tool would.
+std::vector<Vec2> chamfered(const std::vector<Vec2>& pts, double cut);
 
 // Drawing primitives used by the part library.
 void drawLead(Canvas& cv, Vec2 root, Vec2 dir, double len, double width, double rootZ, const Material& m);

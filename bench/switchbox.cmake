@@ -1,0 +1,24 @@
+# Switchbox: the cost of one input poll, input-change-to-box latency through the
+# simulated driver on the real event loop, and CPU while polling an unchanging card
+# against a bare Qt program with a 15 ms no-op timer (under Xvfb).
+# `ninja bench_switchbox` builds and runs all three; none asserts anything about time.
+add_executable(switchbox_cpu_baseline ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxCpuBaseline.cpp)
+target_link_libraries(switchbox_cpu_baseline PRIVATE Qt6::Widgets)
+
+add_executable(switchbox_latency_bench ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxLatencyBench.cpp)
+target_include_directories(switchbox_latency_bench PRIVATE ${PROJECT_SOURCE_DIR})
+# The driver target itself, so the build tree's RPATH finds the simulator.
+target_link_libraries(switchbox_latency_bench PRIVATE switchbox_form CARDDRV simdrv_core Qt6::Core)
+
+add_executable(switchbox_tick_bench ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxTickBench.cpp)
+target_include_directories(switchbox_tick_bench PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(switchbox_tick_bench PRIVATE switchbox_form CARDDRV simdrv_core benchmark::benchmark)
+
+add_custom_target(bench_switchbox
+  COMMAND $<TARGET_FILE:switchbox_tick_bench>
+  COMMAND $<TARGET_FILE:switchbox_latency_bench> 300
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/switchbox_cpu.sh
+          $<TARGET_FILE:switchbox> $<TARGET_FILE:switchbox_cpu_baseline> $<TARGET_FILE_DIR:CARDDRV> 10 3
+  DEPENDS switchbox_tick_bench switchbox_latency_bench switchbox_cpu_baseline switchbox cardsim CARDDRV
+  USES_TERMINAL
+  COMMENT "Switchbox latency and CPU measurements")

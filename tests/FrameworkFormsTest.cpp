@@ -1,0 +1,223 @@
+// Forms on the Qt backend (offscreen): activation, closing, client area and window echoes.
+#include "support/AppFixture.h"
+
+#include "framework/Backend.h"
+#include "framework/Form.h"
+#include "framework/MainMenu.h"
+#include "framework/MenuItem.h"
+#include "framework/Screen.h"
+#include "framework/WinControl.h"
+#include "framework/qt/QtHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records activation as the form sees it: the message and the events, in order.
+class TActivationForm : public TForm {
+public:
+    explicit TActivationForm(TComponent* owner) : TForm(owner)
+    {
+        OnActivate = TNotifyEvent::FromFunction([this](TObject*) { Log.push_back("OnActivate"); });
+        OnDeactivate = TNotifyEvent::FromFunction([this](TObject*) { Log.push_back("OnDeactivate"); });
+    }
+    std::vector<std::string> Log;
+
+protected:
+    void Dispatch(TMessage& m) override
+    {
+        if (m.Msg == WM_ACTIVATE)
+            Log.push_back("WM_ACTIVATE " + std::to_string(LoWord(m.WParam)));
+        TForm::Dispatch(m);
+    }
+};
+
+using Steps = std::vector<std::string>;
+
+QWidget* WidgetOf(TWinControl* c) { return static_cast<QtHandle*>(c->Handle())->Widget(); }
+QWidget* ClientWidgetOf(TWinControl* c) { return static_cast<QtHandle*>(c->Handle())->Container(); }
+
+class FrameworkForms : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        App->CreateForm(main);
+        main->SetBounds(40, 40, 300, 200);
+        other = new TActivationForm(App);
+        other->SetBounds(400, 40, 300, 200);
+    }
+
+    TActivationForm* main = nullptr;
+    TActivationForm* other = nullptr;
+};
+
+TEST_F(FrameworkForms, showingMakesTheWindowAndActivatesIt)
+{
+    EXPECT_FALSE(main->HandleAllocated());
+    main->Show();
+    EXPECT_TRUE(main->HandleAllocated());
+    Settle();
+    EXPECT_TRUE(main->Active());
+    EXPECT_EQ(Screen->ActiveForm(), main);
+    EXPECT_EQ(main->Log, (Steps{"WM_ACTIVATE 1", "OnActivate"}));
+    EXPECT_TRUE(WidgetOf(main)->isVisible());
+}
+
+TEST_F(FrameworkForms, activationMovesBetweenFormsAndBackWhenTheActiveOneHides)
+{
+    main->Show();
+    Settle();
+    main->Log.clear();
+
+    other->Show();
+    Settle();
+    EXPECT_EQ(Screen->ActiveForm(), other);
+    EXPECT_EQ(main->Log, (Steps{"WM_ACTIVATE 0", "OnDeactivate"}));
+    EXPECT_EQ(other->Log, (Steps{"WM_ACTIVATE 1", "OnActivate"}));
+    EXPECT_EQ(Screen->Forms(0), other); // the active form comes first
+
+    main->Log.clear();
+    other->Log.clear();
+    other->Hide();
+    Settle();
+    EXPECT_FALSE(WidgetOf(other)->isVisible());
+    EXPECT_EQ(other->Log, (Steps{"WM_ACTIVATE 0", "OnDeactivate"}));
+    EXPECT_EQ(main->Log, (Steps{"WM_ACTIVATE 1", "OnActivate"}));
+    EXPECT_EQ(Screen->ActiveForm(), main);
+
+    // Shown again, the same window takes the activation back.
+    main->Log.clear();
+    other->Show();
+    Settle();
+    EXPECT_EQ(Screen->ActiveForm(), other);
+    EXPECT_EQ(main->Log, (Steps{"WM_ACTIVATE 0", "OnDeactivate"}));
+}
+
+TEST_F(FrameworkForms, closingTheMainFormEndsTheProgramAnotherFormOnlyHides)
+{
+    main->Show();
+    other->Show();
+    Settle();
+
+    other->Close();
+    EXPECT_FALSE(other->Visible());
+    EXPECT_FALSE(App->Terminated());
+
+    // Closed from the window system: the model decides just the same.
+    other->Show();
+    Settle();
+    WidgetOf(other)->close();
+    EXPECT_FALSE(other->Visible());
+    EXPECT_FALSE(App->Terminated());
+
+    main->Close();
+    EXPECT_TRUE(App->Terminated());
+}
+
+TEST_F(FrameworkForms, onCloseWithCaNoneKeepsTheFormOpen)
+{
+    int asked = 0;
+    TCloseAction answer = caNone;
+    auto onClose = [&](TObject* sender, TCloseAction& action) {
+        EXPECT_EQ(sender, other);
+        EXPECT_EQ(action, caHide);
+        action = answer;
+        ++asked;
+    };
+    other->OnClose = TCloseEvent::FromFunction(onClose);
+    main->OnClose = TCloseEvent::FromFunction([&](TObject*, TCloseAction& action) { action = caNone; });
+    main->Show();
+    other->Show();
+    Settle();
+
+    other->Close();
+    WidgetOf(other)->close();
+    Settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(other->Visible());
+    EXPECT_TRUE(WidgetOf(other)->isVisible());
+
+    main->Close();
+    EXPECT_FALSE(App->Terminated());
+    EXPECT_TRUE(main->Visible());
+
+    answer = caHide;
+    other->Close();
+    EXPECT_FALSE(other->Visible());
+}
+
+TEST_F(FrameworkForms, clientAreaLiesBelowTheMenuBar)
+{
+    auto* menu = new TMainMenu(main);
+    auto* file = new TMenuItem(main);
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    auto* fill = new TWinControl(main);
+    fill->SetParent(main);
+    fill->SetAlign(alClient);
+    main->Show();
+    Settle();
+    TFrameMetrics f = Backend().FrameMetrics(main->BorderStyle());
+    EXPECT_EQ(main->ClientHeight(), 200 - f.Top - f.Bottom);
+
+    main->SetMenu(menu);
+    Settle();
+    const int bar = Backend().MenuBarHeight();
+    EXPECT_GT(bar, 0);
+    EXPECT_EQ(main->ClientHeight(), 200 - f.Top - f.Bottom - bar);
+    EXPECT_EQ(main->ClientWidth(), 300 - f.Left - f.Right);
+    EXPECT_EQ(fill->BoundsRect(), main->ClientRect());
+
+    main->SetClientHeight(150);
+    main->SetClientWidth(250);
+    EXPECT_EQ(main->Height(), 150 + f.Top + f.Bottom + bar);
+    EXPECT_EQ(main->Width(), 250 + f.Left + f.Right);
+    Settle();
+
+    // The window shows exactly the model's client area, where the model says it is.
+    QWidget* client = ClientWidgetOf(main);
+    EXPECT_EQ(client->width(), 250);
+    EXPECT_EQ(client->height(), 150);
+    TPoint origin = main->ClientOrigin();
+    EXPECT_EQ(client->mapToGlobal(QPoint(0, 0)), QPoint(origin.X, origin.Y));
+    EXPECT_EQ(WidgetOf(fill)->geometry(), QRect(0, 0, 250, 150));
+
+    main->SetMenu(nullptr);
+    Settle();
+    EXPECT_EQ(main->ClientHeight(), 150 + bar);
+    EXPECT_EQ(client->height(), 150 + bar);
+}
+
+TEST_F(FrameworkForms, resizeByTheWindowSystemReachesTheModelOnce)
+{
+    int resizes = 0;
+    main->OnResize = TNotifyEvent::FromFunction([&](TObject*) { ++resizes; });
+    auto* fill = new TWinControl(main);
+    fill->SetParent(main);
+    fill->SetAlign(alClient);
+    main->Show();
+    Settle();
+    resizes = 0;
+    TFrameMetrics f = Backend().FrameMetrics(main->BorderStyle());
+
+    WidgetOf(main)->resize(420, 260);
+    Settle();
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(main->Width(), 420 + f.Left + f.Right);
+    EXPECT_EQ(main->ClientRect(), Rect(0, 0, 420, 260));
+    EXPECT_EQ(fill->BoundsRect(), Rect(0, 0, 420, 260));
+    EXPECT_EQ(WidgetOf(fill)->size(), QSize(420, 260));
+
+    WidgetOf(main)->move(70, 90);
+    Settle();
+    EXPECT_EQ(resizes, 1);
+    QRect frame = WidgetOf(main)->frameGeometry();
+    EXPECT_EQ(main->BoundsRect(), Bounds(frame.x(), frame.y(), frame.width(), frame.height()));
+    EXPECT_EQ(main->Left(), 70);
+}
+
+} // namespace

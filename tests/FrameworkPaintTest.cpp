@@ -1,0 +1,142 @@
+// Painting through the Qt backend: a windowed control paints itself, then its
+// light-weight children on the same surface, each clipped to its bounds.
+#include "support/AppFixture.h"
+
+#include "framework/Bitmap.h"
+#include "framework/Brush.h"
+#include "framework/Canvas.h"
+#include "framework/CustomControl.h"
+#include "framework/Form.h"
+#include "framework/GraphicControl.h"
+#include "framework/Platform.h"
+#include "framework/qt/QtHandle.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Fill(TCanvas& canvas, TColor color, const TRect& r)
+{
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(color);
+    canvas.FillRect(r);
+}
+
+// Red left of x = 100, green from there on.
+class TStripes : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void Paint() override
+    {
+        Fill(*Canvas(), clRed, Rect(0, 0, 100, Height()));
+        Fill(*Canvas(), clLime, Rect(100, 0, Width(), Height()));
+    }
+};
+
+class TBlock : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override { Fill(*Canvas(), clYellow, ClientRect()); }
+};
+
+// Keeps a copy of what lay beneath it, then paints its left half blue and tries to
+// paint far outside its bounds.
+class TPeeker : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    TBitmap Beneath;
+
+protected:
+    void Paint() override
+    {
+        Beneath.SetSize(Width(), Height());
+        BitBlt(Beneath.Canvas(), 0, 0, Width(), Height(), Canvas(), 0, 0, SRCCOPY);
+        Fill(*Canvas(), clBlue, Rect(0, 0, Width() / 2, Height()));
+        Fill(*Canvas(), clFuchsia, Rect(-1000, -1000, 1000, 0));
+    }
+};
+
+TColor PixelOf(const QImage& image, int x, int y)
+{
+    QRgb p = image.pixel(x, y);
+    return RGB(static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+               static_cast<std::uint8_t>(qBlue(p)));
+}
+
+class FrameworkPaint : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        form = new TForm(App);
+        form->SetBounds(0, 0, 300, 200);
+        stripes = new TStripes(App);
+        stripes->SetBounds(10, 10, 200, 100);
+        stripes->SetParent(form);
+        block = new TBlock(App);
+        block->SetBounds(20, 20, 30, 30);
+        block->SetParent(stripes);
+        peeker = new TPeeker(App);
+        peeker->SetBounds(40, 30, 80, 40);
+        peeker->SetParent(stripes);
+        form->Show();
+        Settle();
+    }
+
+    QImage Grab() { return static_cast<QtHandle*>(stripes->Handle())->Widget()->grab().toImage(); }
+
+    TForm* form = nullptr;
+    TStripes* stripes = nullptr;
+    TBlock* block = nullptr;
+    TPeeker* peeker = nullptr;
+};
+
+TEST_F(FrameworkPaint, lightWeightChildPaintsOverItsParentWithinItsBounds)
+{
+    QImage image = Grab();
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    struct Probe {
+        int x, y;
+        TColor expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {0, 0, clRed, "parent, left stripe"},     {199, 99, clLime, "parent, right stripe"},
+        {25, 25, clYellow, "block"},              {45, 35, clBlue, "peeker's left half over the block"},
+        {79, 69, clBlue, "peeker's left half"},   {80, 30, clRed, "peeker's right half shows the parent"},
+        {119, 69, clLime, "peeker's right half"}, {60, 29, clRed, "just above the peeker: clipped"},
+        {39, 35, clYellow, "just left of the peeker"}, {120, 50, clLime, "just right of the peeker"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(PixelOf(image, p.x, p.y), p.expected) << p.what << " at " << p.x << "," << p.y;
+}
+
+TEST_F(FrameworkPaint, lightWeightChildCanvasStartsWithWhatLiesBeneathIt)
+{
+    Grab();
+    ASSERT_EQ(peeker->Beneath.Width(), 80);
+    TCanvas* beneath = peeker->Beneath.Canvas();
+    // Peeker at (40, 30): the block covers its top-left 10 x 20, the stripes meet at its x = 60.
+    auto expected = [](int x, int y) { return x < 10 && y < 20 ? clYellow : x < 60 ? clRed : clLime; };
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (beneath->Pixels(x, y) != expected(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "beneath at " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+
+    // A hidden sibling is not painted, so it is not beneath any more.
+    block->Hide();
+    QImage image = Grab();
+    EXPECT_EQ(beneath->Pixels(0, 0), clRed);
+    EXPECT_EQ(PixelOf(image, 25, 25), clRed);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The real settings program on a virtual display: the photograph where it belongs, the
+// Connector ring blended over it, hover/pin/close of its popup, and File > Exit.
+#include "VirtualDisplay.h"
+
+#include "SetupCtrls/BlendRing.h"
+#include "framework/Bitmap.h"
+#include "framework/JPEGImage.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+constexpr int kBoardW = 600, kBoardH = 424;
+// The Connector highlight on the board image.
+constexpr int kRingX = 16, kRingY = 72, kRingW = 105, kRingH = 241;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+Rgb At(const QImage& img, int x, int y)
+{
+    QRgb p = img.pixel(x, y);
+    return {qRed(p), qGreen(p), qBlue(p)};
+}
+
+Rgb At(const TBitmap& bmp, int x, int y)
+{
+    const std::uint8_t* p = bmp.ScanLine(y) + 4 * x;
+    return {p[2], p[1], p[0]};
+}
+
+class SettingsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream in(CARD_JPEG, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        photo.LoadFromBytes(bytes.data(), bytes.size());
+        ASSERT_EQ(photo.Width(), kBoardW);
+        // The ring as the program must draw it: blended over the photograph beneath.
+        for (auto [glyph, alpha, white] : {std::tuple{&idle, 0.25f, false}, {&bright, 1.0f, true}, {&lit, 0.5f, false}}) {
+            glyph->SetSize(kRingW, kRingH);
+            for (int y = 0; y < kRingH; ++y)
+                std::copy_n(photo.Bitmap().ScanLine(kRingY + y) + 4 * kRingX, 4 * kRingW, glyph->ScanLine(y));
+            BlendRingReference(glyph->ScanLine(0), glyph->Stride(), kRingW - 1, kRingH - 1, alpha, 0x00FF0000, white);
+        }
+    }
+
+    // Where the photograph lies on the screen: centred by the window's outer size,
+    // below the menu bar. Found by matching the photograph's first row.
+    bool FindBoard()
+    {
+        return VirtualDisplay::WaitFor(
+            [&] {
+                QImage shot = display.Screenshot();
+                if (shot.width() != kScreenW)
+                    return false;
+                for (int menu = 0; menu <= 40; ++menu) {
+                    int top = (kScreenH - kBoardH) / 2 + menu;
+                    bool same = true;
+                    for (int x = 0; x < kBoardW && same; x += 37)
+                        same = At(shot, boardLeft + x, top) == At(photo.Bitmap(), x, 0);
+                    if (same) {
+                        boardTop = top;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20s);
+    }
+
+    // A pixel on the ring's centre line, on the middle row.
+    Rgb RingOnScreen()
+    {
+        QImage shot = display.Screenshot();
+        return At(shot, boardLeft + kRingX + 4, boardTop + kRingY + kRingH / 2);
+    }
+    Rgb RingOf(const TBitmap& glyph) { return At(glyph, 4, kRingH / 2); }
+
+    bool PopupVisible() { return !display.Run("xdotool search --onlyvisible --name '^Connector$'").empty(); }
+
+    void Pointer(int x, int y) { display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+    void Click(int x, int y) { display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+
+    VirtualDisplay display;
+    TJPEGImage photo;
+    TBitmap idle, bright, lit;
+    int boardLeft = (kScreenW - kBoardW) / 2;
+    int boardTop = 0;
+};
+
+TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
+{
+    ASSERT_TRUE(display.Ok()) << "no virtual display";
+    pid_t pid = display.Launch(SETTINGS_BINARY);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    ASSERT_TRUE(FindBoard()) << "the photograph is not centred on the window; on screen at 19 below the centre line: "
+                             << At(display.Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
+                             << At(photo.Bitmap(), 0, 0);
+    const int menuBar = boardTop - (kScreenH - kBoardH) / 2;
+    ASSERT_GT(menuBar, 0) << "no menu bar above the client area";
+
+    // Idle: blue at strength 0.25 over the photograph.
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return RingOnScreen() == RingOf(idle); }, 10s))
+        << RingOnScreen() << " expected " << RingOf(idle);
+    EXPECT_NE(RingOf(idle), At(photo.Bitmap(), kRingX + 4, kRingY + kRingH / 2));
+
+    // Hover: the popup opens and becomes the active window, the ring turns bright.
+    const int cx = boardLeft + kRingX + kRingW / 2, cy = boardTop + kRingY + kRingH / 2;
+    Pointer(cx, cy);
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return PopupVisible(); }, 10s));
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return RingOnScreen() == RingOf(bright); }, 10s))
+        << RingOnScreen() << " expected bright " << RingOf(bright);
+
+    // Leaving elsewhere closes the unpinned popup; the ring goes back to idle.
+    Pointer(60, kScreenH - 60);
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 10s));
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return RingOnScreen() == RingOf(idle); }, 10s));
+
+    // A click pins it: it stays when the pointer leaves.
+    Pointer(cx, cy);
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return PopupVisible(); }, 10s));
+    Click(cx, cy);
+    Pointer(60, kScreenH - 60);
+    Click(60, kScreenH - 60); // the main window becomes active: the pinned ring shows lit
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return RingOnScreen() == RingOf(lit); }, 10s))
+        << RingOnScreen() << " expected lit " << RingOf(lit);
+    EXPECT_TRUE(PopupVisible());
+
+    // Done closes it. The popup sits where its panel was designed relative to the board.
+    const int popupLeft = boardLeft + 426, popupTop = boardTop - menuBar + 142;
+    Click(popupLeft + 169 + 29, popupTop + 74 + 12);
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 10s));
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return RingOnScreen() == RingOf(idle); }, 10s));
+
+    // File > Exit ends the program, leaving no window.
+    Click(16, menuBar / 2);
+    // The File menu's drop-down draws its frame and text on the white window below the menu bar.
+    auto dropDownShown = [&] {
+        QImage shot = display.Screenshot();
+        for (int y = menuBar + 1; y < menuBar + 30; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (At(shot, x, y) != Rgb{255, 255, 255})
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(VirtualDisplay::WaitFor(dropDownShown, 5s)) << "the File menu did not open";
+    display.Run("xdotool key Down Return");
+    int status = -1;
+    ASSERT_TRUE(VirtualDisplay::WaitExit(pid, 10s, &status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace

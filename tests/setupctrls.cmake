@@ -1,0 +1,12 @@
+# Board view controls (board image, highlights, popups, menus, radio panel) and the
+# settings program's main window, on the offscreen Qt screen.
+add_project_test(SetupCtrlsTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsBoardImageTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsHighlightTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsPopupTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsMenuTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsRadioPanelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SettingsMainFormTest.cpp
+  LIBS test_support settings_form setupctrls Qt6::Widgets)
+target_compile_definitions(SetupCtrlsTest PRIVATE
+  SETUPCTRLS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data/setupctrls")
