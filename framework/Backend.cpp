@@ -22,6 +22,25 @@ int TBackend::MessageBox(const std::string&, const std::string&, unsigned flags)
     }
 }
 
+TFrameMetrics ClassicFrameMetrics(TFormBorderStyle style)
+{
+    // Sizing frames are 4 pixels, fixed ones 3; captions 19, small (tool) captions 16.
+    switch (style) {
+    case bsNone: return {};
+    case bsSingle:
+    case bsDialog: return {3, 3 + 19, 3, 3};
+    case bsToolWindow: return {3, 3 + 16, 3, 3};
+    case bsSizeToolWin: return {4, 4 + 16, 4, 4};
+    case bsSizeable:
+    default: return {4, 4 + 19, 4, 4};
+    }
+}
+
+TFrameMetrics TBackend::FrameMetrics(TFormBorderStyle style, bool maximized)
+{
+    return maximized ? TFrameMetrics{} : ClassicFrameMetrics(style);
+}
+
 TTimerService& TBackend::Timers()
 {
     static TManualClock clock; // without a screen nothing ever advances it

@@ -9,7 +9,7 @@
 
 class TWinControl;
 class TTimerService;
-enum TFormBorderStyle : int;
+#include "BorderStyle.h"
 
 struct TScreenMetrics {
     int Width = 1280;
@@ -43,7 +43,8 @@ public:
 
     virtual TScreenMetrics ScreenMetrics() { return {}; }
     virtual TPoint CursorPos() { return {}; }
-    virtual TFrameMetrics FrameMetrics(TFormBorderStyle) { return {}; }
+    // The frame around a form of that border style; maximised forms keep theirs off the screen.
+    virtual TFrameMetrics FrameMetrics(TFormBorderStyle style, bool maximized);
     virtual int MenuBarHeight() { return 19; }
     // The classic message box: returns the id of the button chosen (IDOK, ...).
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
@@ -51,6 +52,9 @@ public:
     // Timers of the message loop; tests replace them with a manual clock.
     virtual TTimerService& Timers();
 };
+
+// The frame sizes of the classic desktop at 96 dpi, for when the window system cannot tell.
+TFrameMetrics ClassicFrameMetrics(TFormBorderStyle style);
 
 TBackend& Backend();
 void SetBackend(std::unique_ptr<TBackend> backend);

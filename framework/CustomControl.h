@@ -17,6 +17,7 @@ public:
     TCanvas* Canvas() const { return canvas_.get(); }
 
 protected:
+    bool HasCustomPaint() const override { return true; }
     virtual void Paint();
     void PaintWindow(TCanvas& canvas) override;
 

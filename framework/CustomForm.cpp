@@ -69,7 +69,7 @@ void TCustomForm::MenuChanged() { SyncHandle({syMenu}); }
 
 TRect TCustomForm::NonClientMargins() const
 {
-    TFrameMetrics f = Backend().FrameMetrics(borderStyle_);
+    TFrameMetrics f = Backend().FrameMetrics(borderStyle_, windowState_ == wsMaximized);
     int menu = menu_ ? Backend().MenuBarHeight() : 0;
     return {f.Left, f.Top + menu, f.Right, f.Bottom};
 }

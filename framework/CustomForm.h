@@ -85,6 +85,9 @@ public:
     TNotifyEvent OnHide;
 
 protected:
+    // A form paints its background and its light-weight children; a form class with a
+    // Paint of its own says so here.
+    bool HasCustomPaint() const override { return false; }
     void Dispatch(TMessage& Message) override;
     void VisibleChanged() override;
     virtual void DoClose(TCloseAction& Action);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 // An event is an object together with one of its methods. Two events are equal when
@@ -24,9 +25,9 @@ public:
     template <class C, class M>
         requires std::is_base_of_v<M, C>
     TEvent(C* object, R (M::*method)(Args...))
-        : object_(object), invoke_([object, method](Args... args) -> R {
+        : object_(object), invoke_(std::make_shared<const std::function<R(Args...)>>([object, method](Args... args) -> R {
               return (object->*method)(std::forward<Args>(args)...);
-          })
+          }))
     {
         static_assert(sizeof(method) <= sizeof(key_), "member pointer larger than expected");
         std::memcpy(key_.data(), &method, sizeof(method));
@@ -37,7 +38,7 @@ public:
     {
         static std::atomic<unsigned long> counter{0};
         TEvent e;
-        e.invoke_ = std::move(fn);
+        e.invoke_ = std::make_shared<const std::function<R(Args...)>>(std::move(fn));
         unsigned long id = ++counter;
         std::memcpy(e.key_.data(), &id, sizeof(id));
         return e;
@@ -45,12 +46,12 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(invoke_); }
 
-    // Calls a copy: a handler may clear or replace the very event that is calling it,
-    // or free the object that holds it.
+    // Keeps the function alive for the call: a handler may clear or replace the very
+    // event that is calling it, or free the object that holds it.
     R operator()(Args... args) const
     {
-        auto fn = invoke_;
-        return fn(std::forward<Args>(args)...);
+        auto keep = invoke_;
+        return (*keep)(std::forward<Args>(args)...);
     }
 
     bool operator==(const TEvent& other) const
@@ -65,7 +66,8 @@ public:
 
 private:
     const void* object_ = nullptr;
-    std::function<R(Args...)> invoke_;
+    // Shared and never changed once made: copying an event or calling it allocates nothing.
+    std::shared_ptr<const std::function<R(Args...)>> invoke_;
     std::array<unsigned char, 2 * sizeof(void*)> key_{};
 };
 

@@ -293,15 +293,18 @@ void TWinControl::SetTabOrder(int value) { tabOrder_ = value; }
 
 void TWinControl::PaintWindow(TCanvas&) {}
 
-void TWinControl::PaintHandler(const TSurface& surface, const TRect& dirty)
+void TWinControl::PaintHandler(const TSurface& surface, TPoint origin, const TRect& dirty)
 {
+    auto onSurface = [&](const TRect& r) {
+        return TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
+    };
     TCanvas canvas;
-    canvas.Bind(surface, {0, 0}, dirty);
+    canvas.Bind(surface, origin, onSurface(dirty));
     // Controls not marked opaque get their background erased first.
     if (!ControlStyle().Contains(csOpaque)) {
         canvas.Brush()->SetColor(Color());
         canvas.Brush()->SetStyle(bsSolid);
-        canvas.FillRect(Rect(0, 0, Width(), Height()));
+        canvas.FillRect(dirty);
     }
     PaintWindow(canvas);
     for (TControl* c : std::vector<TControl*>(graphics_)) {
@@ -311,8 +314,18 @@ void TWinControl::PaintHandler(const TSurface& surface, const TRect& dirty)
         if (clip.IsEmpty())
             continue;
         if (auto* g = dynamic_cast<TGraphicControl*>(c))
-            g->PaintOn(surface, {c->Left(), c->Top()}, clip);
+            g->PaintOn(surface, {c->Left() + origin.X, c->Top() + origin.Y}, onSurface(clip));
     }
+}
+
+bool TWinControl::NeedsPaintIn(const TRect& rect) const
+{
+    if (HasCustomPaint() || ControlStyle().Contains(csOpaque))
+        return true;
+    for (const TControl* c : graphics_)
+        if ((c->Visible() || c->IsDesigning()) && !IntersectRect(c->BoundsRect(), rect).IsEmpty())
+            return true;
+    return false;
 }
 
 void TWinControl::WindowBoundsChanged(const TRect& bounds)

@@ -60,12 +60,19 @@ public:
     void SetTabStop(bool value) { tabStop_ = value; }
 
     // Called by the screen backend to paint the client area into a 32-bit surface:
-    // the control's own painting, then its light-weight children over it.
-    void PaintHandler(const TSurface& surface, const TRect& dirty);
+    // the control's own painting, then its light-weight children over it. origin is
+    // where the client area's (0, 0) lies on the surface; dirty, in client
+    // coordinates, is the part to paint.
+    void PaintHandler(const TSurface& surface, TPoint origin, const TRect& dirty);
+    // Whether painting needs more than the background colour: a Paint of its own or
+    // light-weight children within rect (client coordinates).
+    bool NeedsPaintIn(const TRect& rect) const;
     // Called by the screen backend when the window system changed the window's size or place.
     virtual void WindowBoundsChanged(const TRect& bounds);
 
 protected:
+    // True for controls that paint more than their background (a Paint of their own).
+    virtual bool HasCustomPaint() const { return false; }
     // The control's own painting, after the background erase of controls not marked opaque.
     virtual void PaintWindow(TCanvas& canvas);
     virtual void CreateHandle();

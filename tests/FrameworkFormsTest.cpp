@@ -161,7 +161,7 @@ TEST_F(FrameworkForms, clientAreaLiesBelowTheMenuBar)
     fill->SetAlign(alClient);
     main->Show();
     Settle();
-    TFrameMetrics f = Backend().FrameMetrics(main->BorderStyle());
+    TFrameMetrics f = Backend().FrameMetrics(main->BorderStyle(), main->WindowState() == wsMaximized);
     EXPECT_EQ(main->ClientHeight(), 200 - f.Top - f.Bottom);
 
     main->SetMenu(menu);
@@ -202,7 +202,7 @@ TEST_F(FrameworkForms, resizeByTheWindowSystemReachesTheModelOnce)
     main->Show();
     Settle();
     resizes = 0;
-    TFrameMetrics f = Backend().FrameMetrics(main->BorderStyle());
+    TFrameMetrics f = Backend().FrameMetrics(main->BorderStyle(), main->WindowState() == wsMaximized);
 
     WidgetOf(main)->resize(420, 260);
     Settle();
@@ -215,9 +215,11 @@ TEST_F(FrameworkForms, resizeByTheWindowSystemReachesTheModelOnce)
     WidgetOf(main)->move(70, 90);
     Settle();
     EXPECT_EQ(resizes, 1);
-    QRect frame = WidgetOf(main)->frameGeometry();
-    EXPECT_EQ(main->BoundsRect(), Bounds(frame.x(), frame.y(), frame.width(), frame.height()));
-    EXPECT_EQ(main->Left(), 70);
+    // Without a window manager the window keeps the classic frame's room around itself.
+    QRect client = WidgetOf(main)->geometry();
+    EXPECT_EQ(main->BoundsRect(), Bounds(client.x() - f.Left, client.y() - f.Top, client.width() + f.Left + f.Right,
+                                         client.height() + f.Top + f.Bottom));
+    EXPECT_EQ(main->Left(), 70 - f.Left);
 }
 
 } // namespace

@@ -336,7 +336,7 @@ TEST(FrameworkGeometry, formClientAreaLiesInsideFrameAndMenuBar)
     form->SetBounds(100, 50, 400, 300);
     form->SetMenu(new TMainMenu(&owner));
     TRect m = form->NonClientMargins();
-    EXPECT_EQ(m.Top, Backend().FrameMetrics(form->BorderStyle()).Top + Backend().MenuBarHeight());
+    EXPECT_EQ(m.Top, Backend().FrameMetrics(form->BorderStyle(), false).Top + Backend().MenuBarHeight());
     EXPECT_EQ(form->ClientHeight(), 300 - m.Top - m.Bottom);
     EXPECT_EQ(form->ClientWidth(), 400 - m.Left - m.Right);
     EXPECT_EQ(form->ClientOrigin(), (TPoint{100 + m.Left, 50 + m.Top}));

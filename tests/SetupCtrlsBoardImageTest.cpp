@@ -48,7 +48,7 @@ protected:
     {
         auto out = std::make_unique<TBitmap>();
         out->SetSize(c->Width(), c->Height());
-        c->PaintHandler(out->Surface(), Rect(0, 0, c->Width(), c->Height()));
+        c->PaintHandler(out->Surface(), {0, 0}, Rect(0, 0, c->Width(), c->Height()));
         return out;
     }
 
@@ -353,6 +353,22 @@ TEST_F(SetupCtrlsBoardStart, withoutFirstNothingHappens)
     TMenuItem* settingsMenu = KindMenu("&Settings");
     ASSERT_NE(settingsMenu, nullptr);
     EXPECT_FALSE(settingsMenu->Items(0)->Checked());
+}
+
+TEST_F(SetupCtrlsBoardStart, aClickOnThePictureIsAnOrdinaryClick)
+{
+    int clicks = 0, downs = 0;
+    board->OnClick = TNotifyEvent::FromFunction([&](TObject* sender) { clicks += sender == board; });
+    board->OnMouseDown = TMouseEvent::FromFunction(
+        [&](TObject*, TMouseButton button, TShiftState, int x, int y) { downs += button == mbLeft && x == 300 && y == 250; });
+    const TRect before = board->BoundsRect();
+    Pointer->MoveTo(At(board, 300, 250));
+    Pointer->Click();
+    Settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(board->BoundsRect(), before);
+    EXPECT_EQ(PopupCount(), 0);
 }
 
 class TBoardTestForm : public TForm {

@@ -71,7 +71,7 @@ protected:
     {
         auto out = std::make_unique<TBitmap>();
         out->SetSize(board->Width(), board->Height());
-        board->PaintHandler(out->Surface(), Rect(0, 0, board->Width(), board->Height()));
+        board->PaintHandler(out->Surface(), {0, 0}, Rect(0, 0, board->Width(), board->Height()));
         return out;
     }
 

@@ -15,7 +15,7 @@ protected:
     {
         TBitmap out;
         out.SetSize(board->Width(), board->Height());
-        board->PaintHandler(out.Surface(), Rect(0, 0, board->Width(), board->Height()));
+        board->PaintHandler(out.Surface(), {0, 0}, Rect(0, 0, board->Width(), board->Height()));
     }
 
     static TMenuItem* EntryOf(TMenuItem* kindMenu, const std::string& caption)

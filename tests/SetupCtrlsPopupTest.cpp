@@ -23,7 +23,7 @@ protected:
     {
         TBitmap out;
         out.SetSize(board->Width(), board->Height());
-        board->PaintHandler(out.Surface(), Rect(0, 0, board->Width(), board->Height()));
+        board->PaintHandler(out.Surface(), {0, 0}, Rect(0, 0, board->Width(), board->Height()));
         return PixelOf(out, c->Left() + x, c->Top() + y);
     }
 
@@ -33,30 +33,31 @@ protected:
     TColor Shown(TBoardHighlight* h) { return BoardPixel(h, RingPixel(h).X, RingPixel(h).Y); }
     static TColor GlyphPixel(TBitmap* glyph, TBoardHighlight* h) { return PixelOf(*glyph, RingPixel(h).X, RingPixel(h).Y); }
 
-    void ExpectNoFrames()
+    void ExpectClassicToolFrame()
     {
-        // The test screen puts no frame around windows: outer size is client size.
+        // The test screen has no window manager: a tool window keeps the classic frame's
+        // room, 4 pixels around and a 16-pixel caption.
         auto probe = std::make_unique<TForm>(nullptr);
         probe->SetBorderStyle(bsSizeToolWin);
-        ASSERT_EQ(probe->NonClientMargins(), TRect{}) << "these expectations assume frameless windows";
+        ASSERT_EQ(probe->NonClientMargins(), (TRect{4, 20, 4, 4})) << "these expectations assume the classic frame";
     }
 };
 
 TEST_F(SetupCtrlsPopup, isBuiltAroundTheRadioPanel)
 {
-    ExpectNoFrames();
+    ExpectClassicToolFrame();
     struct Case {
         TRect panel;
         int memoHeight;
         TAnchors finalAnchors;
-        int clientWidth, clientHeight; // after the minimum size of 194 x 122
+        int clientWidth, clientHeight; // after the minimum outer size of 194 x 122
         int buttonTop, nextLeft, doneLeft, memoTop;
     };
     const Case cases[] = {
-        // 150 x (20 + 58 + 51): widened to the minimum width.
-        {Bounds(500, 80, 150, 20), 58, {akLeft, akTop}, 194, 129, 85, 68, 130, 21},
-        // 233 x (40 + 30 + 51) = 121 rows: made 122 high.
-        {Bounds(450, 60, 233, 40), 30, {akLeft, akTop, akRight}, 233, 122, 78, 87, 169, 42},
+        // 150 x (20 + 58 + 51): 158 wide with the frame, widened to 194 outside.
+        {Bounds(500, 80, 150, 20), 58, {akLeft, akTop}, 186, 129, 85, 64, 122, 21},
+        // 233 x (40 + 30 + 51): 145 high with the frame, above the minimum.
+        {Bounds(450, 60, 233, 40), 30, {akLeft, akTop, akRight}, 233, 121, 77, 87, 169, 41},
         {Bounds(300, 10, 300, 100), 58, {akLeft, akTop, akRight, akBottom}, 300, 209, 165, 121, 236, 101},
     };
     for (const Case& c : cases) {
@@ -148,7 +149,7 @@ TEST_F(SetupCtrlsPopup, isBuiltAroundTheRadioPanel)
 
 TEST_F(SetupCtrlsPopup, withoutRadioPanelIsPlacedBelowTheBoardImage)
 {
-    ExpectNoFrames();
+    ExpectClassicToolFrame();
     MakeForm();
     MakeBoard();
     TBoardHighlight* h = AddHighlight("Switch", htOptions, Bounds(20, 20, 60, 60));
@@ -160,7 +161,8 @@ TEST_F(SetupCtrlsPopup, withoutRadioPanelIsPlacedBelowTheBoardImage)
     EXPECT_EQ(popup->Tag(), 0);
     auto* memo = static_cast<TMemo*>(Child(popup, "StatusMemo"));
     ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->BoundsRect(), Bounds(6, 33, 182, 58));
+    // 194 x 141 outside, so 186 x 117 inside the tool window's frame.
+    EXPECT_EQ(memo->BoundsRect(), Bounds(6, 9, 174, 58));
     EXPECT_EQ(memo->Lines()->Count(), 0);
     EXPECT_EQ(popup->ActiveControl(), Child(popup, "DoneButton"));
     EXPECT_FALSE(popup->OnActivate);
@@ -175,7 +177,7 @@ TEST_F(SetupCtrlsPopup, withoutRadioPanelIsPlacedBelowTheBoardImage)
 
 TEST_F(SetupCtrlsPopup, isKeptOnTheScreen)
 {
-    ExpectNoFrames();
+    ExpectClassicToolFrame();
     struct Case {
         const char* what;
         TRect panel;
@@ -185,11 +187,11 @@ TEST_F(SetupCtrlsPopup, isKeptOnTheScreen)
     const Case cases[] = {
         {"fits", Bounds(600, 300, 150, 20), 600, 300},
         {"beyond the right edge", Bounds(1200, 100, 150, 20), 1280 - 194, 100},
-        {"beyond the bottom edge", Bounds(100, 1000, 150, 20), 100, 1024 - 129},
+        {"beyond the bottom edge", Bounds(100, 1000, 150, 20), 100, 1024 - (129 + 24)},
         {"negative left and top", Bounds(-30, -40, 150, 20), 0, 0},
-        {"wider than the screen", Bounds(50, 10, 1400, 20), 1280 - 1400, 10},
+        {"wider than the screen", Bounds(50, 10, 1400, 20), 1280 - (1400 + 8), 10},
         {"wider than the screen, left negative", Bounds(-10, 10, 1400, 20), 0, 10},
-        {"taller than the screen", Bounds(10, 20, 150, 1100), 10, 1024 - (1100 + 58 + 51)},
+        {"taller than the screen", Bounds(10, 20, 150, 1100), 10, 1024 - (1100 + 58 + 51 + 24)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +234,7 @@ TEST_F(SetupCtrlsPopup, hoveringAgainShowsTheSameWindowWhereTheUserLeftIt)
     EXPECT_EQ(h->PopupForm(), popup);
     EXPECT_EQ(PopupCount(), 1);
     EXPECT_TRUE(popup->Visible());
-    EXPECT_EQ(popup->BoundsRect(), Bounds(300, 420, 214, 129));
+    EXPECT_EQ(popup->BoundsRect(), Bounds(300, 420, 214, 129 + 24));
     EXPECT_FALSE(h->Pinned());
     EXPECT_EQ(Screen->ActiveForm(), popup);
     EXPECT_TRUE(h->PopupActive());

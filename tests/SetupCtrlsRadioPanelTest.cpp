@@ -80,13 +80,13 @@ TEST_F(SetupCtrlsRadioPanel, aDesignerHidesItAtItsFirstPaintOnly)
         p->SetVisible(true);
         TBitmap out;
         out.SetSize(100, 40);
-        p->PaintHandler(out.Surface(), Rect(0, 0, 100, 40));
+        p->PaintHandler(out.Surface(), {0, 0}, Rect(0, 0, 100, 40));
         EXPECT_EQ(p->Visible(), !designing);
         EXPECT_EQ(p->DesignHidden(), designing);
 
         // Shown again by hand, it stays shown.
         p->SetVisible(true);
-        p->PaintHandler(out.Surface(), Rect(0, 0, 100, 40));
+        p->PaintHandler(out.Surface(), {0, 0}, Rect(0, 0, 100, 40));
         EXPECT_TRUE(p->Visible());
         DropForm();
     }

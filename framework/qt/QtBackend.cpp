@@ -120,19 +120,27 @@ TPoint QtBackend::CursorPos()
     return {p.x(), p.y()};
 }
 
-TFrameMetrics QtBackend::FrameMetrics(TFormBorderStyle style)
+TFrameMetrics QtBackend::FrameMetrics(TFormBorderStyle style, bool maximized)
 {
-    auto it = frames_.find(style);
-    return it == frames_.end() ? TFrameMetrics{} : it->second;
+    auto it = frames_.find({style, maximized});
+    return it == frames_.end() ? TBackend::FrameMetrics(style, maximized) : it->second;
 }
 
-void QtBackend::LearnFrame(TFormBorderStyle style, const QRect& frame, const QRect& client)
+bool QtBackend::FrameKnown(TFormBorderStyle style, bool maximized) const
+{
+    return frames_.count({style, maximized}) != 0;
+}
+
+void QtBackend::LearnFrame(TFormBorderStyle style, bool maximized, const QRect& frame, const QRect& client)
 {
     TFrameMetrics m{client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                     frame.bottom() - client.bottom()};
     if (m.Left < 0 || m.Top < 0 || m.Right < 0 || m.Bottom < 0)
         return;
-    frames_[style] = m;
+    // No frame at all means no window manager: the classic frame stays in force.
+    if (m.Left == 0 && m.Top == 0 && m.Right == 0 && m.Bottom == 0)
+        return;
+    frames_[{style, maximized}] = m;
 }
 
 int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)

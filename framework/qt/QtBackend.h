@@ -25,18 +25,21 @@ public:
     void Post(std::function<void()> fn) override;
     TScreenMetrics ScreenMetrics() override;
     TPoint CursorPos() override;
-    TFrameMetrics FrameMetrics(TFormBorderStyle style) override;
+    TFrameMetrics FrameMetrics(TFormBorderStyle style, bool maximized) override;
+    // Whether a window manager has shown us its frame for such windows; until then the
+    // frame is the classic one, which the window only keeps free around itself.
+    bool FrameKnown(TFormBorderStyle style, bool maximized) const;
     int MenuBarHeight() override { return menuBarHeight_; }
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     TTimerService& Timers() override;
 
     // A shown window tells the size of the frame the window system put around it.
-    void LearnFrame(TFormBorderStyle style, const QRect& frame, const QRect& client);
+    void LearnFrame(TFormBorderStyle style, bool maximized, const QRect& frame, const QRect& client);
 
 private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<QtTimerService> timers_;
-    std::map<int, TFrameMetrics> frames_;
+    std::map<std::pair<int, bool>, TFrameMetrics> frames_;
     int menuBarHeight_ = 19;
     bool inIdle_ = false;
 };

@@ -29,6 +29,8 @@ void QtFormWidget::closeEvent(QCloseEvent* event)
 {
     // The model decides: closing may only hide the form, or end the program.
     event->ignore();
+    if (!handle_)
+        return;
     TCustomForm* form = handle_->Form();
     Guarded(form, [form] { form->Close(); });
 }
@@ -36,7 +38,7 @@ void QtFormWidget::closeEvent(QCloseEvent* event)
 void QtFormWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
+    if (event->type() != QEvent::ActivationChange || !handle_)
         return;
     TCustomForm* form = handle_->Form();
     bool active = isActiveWindow() && isVisible();
@@ -51,13 +53,15 @@ void QtFormWidget::changeEvent(QEvent* event)
 void QtFormWidget::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (!handle_->Syncing())
+    if (handle_ && !handle_->Syncing())
         handle_->WindowGeometryChanged();
 }
 
 void QtFormWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (!handle_)
+        return;
     handle_->LayoutChildren();
     if (!handle_->Syncing())
         handle_->WindowGeometryChanged();
@@ -74,7 +78,12 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
         ShowWindow();
 }
 
-QtFormHandle::~QtFormHandle() { alive_ = false; }
+QtFormHandle::~QtFormHandle()
+{
+    alive_ = false;
+    if (widget_)
+        static_cast<QtFormWidget*>(widget_.data())->Detach();
+}
 
 TCustomForm* QtFormHandle::Form() const { return static_cast<TCustomForm*>(control_); }
 
@@ -86,20 +95,30 @@ void QtFormHandle::LayoutChildren()
         return;
     int menuHeight = 0;
     if (menuBar_ && menuBar_->isVisible()) {
-        menuHeight = Form()->NonClientMargins().Top - QtBackend::Instance()->FrameMetrics(Form()->BorderStyle()).Top;
+        menuHeight = Form()->NonClientMargins().Top - Frame().Top;
         menuBar_->setGeometry(0, 0, widget_->width(), menuHeight);
     }
     client_->setGeometry(0, menuHeight, widget_->width(), widget_->height() - menuHeight);
 }
 
+bool QtFormHandle::Maximized() const { return Form()->WindowState() == wsMaximized; }
+
+TFrameMetrics QtFormHandle::Frame() const { return QtBackend::Instance()->FrameMetrics(Form()->BorderStyle(), Maximized()); }
+
+bool QtFormHandle::FrameIsReal() const { return QtBackend::Instance()->FrameKnown(Form()->BorderStyle(), Maximized()); }
+
 void QtFormHandle::SyncBounds()
 {
-    TRect m = Form()->NonClientMargins();
-    TFrameMetrics frame = QtBackend::Instance()->FrameMetrics(Form()->BorderStyle());
+    TFrameMetrics frame = Frame();
     int w = Form()->Width() - frame.Left - frame.Right;
     int h = Form()->Height() - frame.Top - frame.Bottom;
-    (void)m;
-    widget_->move(Form()->Left(), Form()->Top());
+    // A window manager's frame is placed at Left/Top; without one, the window keeps the
+    // classic frame's room free around itself so that the client area lies where the
+    // model has it.
+    if (FrameIsReal())
+        widget_->move(Form()->Left(), Form()->Top());
+    else
+        widget_->move(Form()->Left() + frame.Left, Form()->Top() + frame.Top);
     widget_->resize(w < 1 ? 1 : w, h < 1 ? 1 : h);
     LayoutChildren();
     int minW = Form()->Constraints()->MinWidth(), minH = Form()->Constraints()->MinHeight();
@@ -111,8 +130,14 @@ void QtFormHandle::WindowGeometryChanged()
 {
     if (!widget_ || !widget_->isVisible())
         return;
+    QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), Maximized(), widget_->frameGeometry(), widget_->geometry());
     QRect outer = widget_->frameGeometry();
-    QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), widget_->frameGeometry(), widget_->geometry());
+    if (!FrameIsReal()) {
+        TFrameMetrics f = Frame();
+        QRect client = widget_->geometry();
+        outer = QRect(client.x() - f.Left, client.y() - f.Top, client.width() + f.Left + f.Right,
+                      client.height() + f.Top + f.Bottom);
+    }
     TCustomForm* form = Form();
     TRect bounds = Bounds(outer.x(), outer.y(), outer.width(), outer.height());
     if (bounds == form->BoundsRect())

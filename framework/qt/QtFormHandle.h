@@ -2,6 +2,8 @@
 
 #include "QtHandle.h"
 
+#include "framework/Backend.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +20,8 @@ class TMenuItem;
 class QtFormWidget : public QWidget {
 public:
     explicit QtFormWidget(QtFormHandle* handle);
+    // The handle is going: events from the widget's own end reach no model.
+    void Detach() { handle_ = nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,6 +52,9 @@ protected:
     void SyncKind(TSyncItems what) override;
 
 private:
+    bool Maximized() const;
+    TFrameMetrics Frame() const;
+    bool FrameIsReal() const;
     void ApplyFlags();
     void ScheduleMenuUpdate();
     void UpdateMenu();

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/Backend.h"
 #include "framework/Canvas.h"
+#include "framework/Color.h"
 #include "framework/WinControl.h"
 
 #include <QImage>
@@ -15,14 +16,27 @@ QtPaintedWidget::QtPaintedWidget(TWinControl* control, QWidget* parent) : QWidge
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void QtPaintedWidget::paintEvent(QPaintEvent*)
+void QtPaintedWidget::paintEvent(QPaintEvent* event)
 {
+    // Only the part that needs painting: moving a control over a large window exposes
+    // a little of it.
+    const QRect dirty = event->rect();
+    if (dirty.isEmpty())
+        return;
+    const TRect dirtyRect = Bounds(dirty.x(), dirty.y(), dirty.width(), dirty.height());
+    if (!control_->NeedsPaintIn(dirtyRect)) {
+        // Only background here: no need to go through the model's surface.
+        std::uint32_t rgb = ColorToRGB(control_->Color());
+        QPainter(this).fillRect(dirty, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        return;
+    }
     // RGB32 keeps its pixels as blue, green, red, fourth byte: the model's layout.
-    QImage image(size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(dirty.size(), QImage::Format_RGB32);
+    if (control_->ControlStyle().Contains(csOpaque))
+        image.fill(Qt::white); // an opaque control paints everything; this only hides a lapse
     TSurface surface{image.bits(), image.width(), image.height(), image.bytesPerLine()};
     try {
-        control_->PaintHandler(surface, Rect(0, 0, image.width(), image.height()));
+        control_->PaintHandler(surface, {-dirty.x(), -dirty.y()}, dirtyRect);
         failed_ = false;
     } catch (...) {
         // Reported once from the loop, not from inside the paint, which would repeat it
@@ -39,7 +53,7 @@ void QtPaintedWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // On a scaled screen the model's pixels are stretched to the device's.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), image);
+    painter.drawImage(dirty.topLeft(), image);
 }
 
 QtPaintedHandle::QtPaintedHandle(TWinControl* control)

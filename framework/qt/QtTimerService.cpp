@@ -8,7 +8,7 @@ int QtTimerService::Start(int intervalMs, std::function<void()> tick)
 {
     int id = startTimer(intervalMs, Qt::PreciseTimer);
     if (id != 0)
-        ticks_.insert(id, std::move(tick));
+        ticks_.insert(id, std::make_shared<const std::function<void()>>(std::move(tick)));
     return id;
 }
 
@@ -24,5 +24,5 @@ void QtTimerService::timerEvent(QTimerEvent* event)
     if (it == ticks_.end())
         return;
     auto tick = it.value(); // the tick may stop its own timer
-    Guarded(nullptr, tick);
+    Guarded(nullptr, *tick);
 }

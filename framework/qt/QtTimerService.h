@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 // Timers of the Qt event loop.
 class QtTimerService : public QObject, public TTimerService {
@@ -17,5 +18,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    QHash<int, std::function<void()>> ticks_;
+    // Shared so that a tick can run while it stops (or restarts) its own timer.
+    QHash<int, std::shared_ptr<const std::function<void()>>> ticks_;
 };

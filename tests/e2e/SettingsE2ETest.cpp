@@ -142,9 +142,11 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
         << RingOnScreen() << " expected lit " << RingOf(lit);
     EXPECT_TRUE(PopupVisible());
 
-    // Done closes it. The popup sits where its panel was designed relative to the board.
+    // Done closes it. The popup sits where its panel was designed relative to the board;
+    // with no window manager its client area lies inside the classic tool-window frame.
     const int popupLeft = boardLeft + 426, popupTop = boardTop - menuBar + 142;
-    Click(popupLeft + 169 + 29, popupTop + 74 + 12);
+    const int clientLeft = popupLeft + 4, clientTop = popupTop + 4 + 16;
+    Click(clientLeft + 169 + 29, clientTop + 74 + 12);
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 10s));
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return RingOnScreen() == RingOf(idle); }, 10s));
 
