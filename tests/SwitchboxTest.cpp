@@ -148,6 +148,8 @@ struct ListCase {
     std::vector<std::string> Items;
     std::vector<std::pair<int, int>> Cards; // driver index, channels
 };
+// Test listings name a case by its name, not its bytes.
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -237,6 +239,7 @@ struct LayoutCase {
     std::uint32_t DeviceId;
     int Channels;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
 
 class SwitchboxLayout : public SwitchboxTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -406,6 +409,7 @@ struct OutputCase {
     std::uint32_t FirstWrite;  // the register after the first click
     std::uint32_t SecondWrite; // ... and after the second
 };
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.Name; }
 
 const OutputCase kOutputCases[] = {
     {"twentyFourChannels", "card 0x0FD0 \"A\" outputs=0x800005\n", 24, 0x800005u, 4, 0x800015u, 0x800005u},
