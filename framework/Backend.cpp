@@ -1,5 +1,6 @@
 #include "Backend.h"
 
+#include "Application.h"
 #include "ManualClock.h"
 #include "MessageBox.h"
 
@@ -10,6 +11,15 @@ std::unique_ptr<TBackend>& Current()
     return backend;
 }
 } // namespace
+
+void TBackend::ProcessMessages()
+{
+    // What these calls post waits for the next round.
+    std::vector<std::function<void()>> due;
+    due.swap(posted_);
+    for (auto& fn : due)
+        Guarded(nullptr, fn);
+}
 
 int TBackend::MessageBox(const std::string&, const std::string&, unsigned flags)
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TWinControl;
 class TTimerService;
@@ -37,9 +38,10 @@ public:
     // Runs the message loop until Quit.
     virtual void Run() {}
     virtual void Quit() {}
-    virtual void ProcessMessages() {}
+    // Runs what was posted (the default backend's whole message queue).
+    virtual void ProcessMessages();
     // Runs fn later, from the message loop.
-    virtual void Post(std::function<void()> fn) { fn(); }
+    virtual void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
     virtual TScreenMetrics ScreenMetrics() { return {}; }
     virtual TPoint CursorPos() { return {}; }
@@ -51,6 +53,9 @@ public:
 
     // Timers of the message loop; tests replace them with a manual clock.
     virtual TTimerService& Timers();
+
+private:
+    std::vector<std::function<void()>> posted_;
 };
 
 // The frame sizes of the classic desktop at 96 dpi, for when the window system cannot tell.

@@ -150,6 +150,33 @@ TEST_F(FrameworkForms, onCloseWithCaNoneKeepsTheFormOpen)
     EXPECT_FALSE(other->Visible());
 }
 
+// Hears when a component it watches goes away.
+class TGoneWatch : public TComponent {
+public:
+    TGoneWatch() : TComponent(nullptr) {}
+    bool Gone = false;
+
+protected:
+    void Notification(TComponent*, TOperation Operation) override { Gone = Gone || Operation == opRemove; }
+};
+
+TEST_F(FrameworkForms, closeWithCaFreeFreesTheFormAfterItsHandler)
+{
+    TGoneWatch watch;
+    watch.FreeNotification(other);
+    other->OnClose = TCloseEvent::FromFunction([&](TObject*, TCloseAction& action) { action = caFree; });
+    main->Show();
+    other->Show();
+    Settle();
+    other->Close();
+    // Still whole right after Close: the handler that closed it may go on using it.
+    EXPECT_FALSE(watch.Gone);
+    EXPECT_FALSE(other->Visible());
+    Settle();
+    EXPECT_TRUE(watch.Gone);
+    other = nullptr;
+}
+
 TEST_F(FrameworkForms, clientAreaLiesBelowTheMenuBar)
 {
     auto* menu = new TMainMenu(main);
