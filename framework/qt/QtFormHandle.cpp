@@ -73,7 +73,8 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
     Adopt(client_);
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
     ApplyFlags();
-    Sync({syBounds, syText, syEnabled, syFont, syMenu, syIcon});
+    UpdateMenu(); // built before the first show, so the first frame has its menu bar
+    Sync({syBounds, syText, syEnabled, syFont, syIcon});
     if (form->Visible())
         ShowWindow();
 }
