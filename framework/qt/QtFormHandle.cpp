@@ -95,7 +95,7 @@ void QtFormHandle::LayoutChildren()
     if (!widget_)
         return;
     int menuHeight = 0;
-    if (menuBar_ && menuBar_->isVisible()) {
+    if (menuBar_ && !menuBar_->isHidden()) {
         menuHeight = Form()->NonClientMargins().Top - Frame().Top;
         menuBar_->setGeometry(0, 0, widget_->width(), menuHeight);
     }
