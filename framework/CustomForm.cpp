@@ -129,10 +129,9 @@ void TCustomForm::PlaceForShowing()
     if (placed_)
         return;
     placed_ = true;
-    TScreenMetrics s = Backend().ScreenMetrics();
+    const TRect work = Screen->WorkAreaRect();
     if (Align() == alClient) {
         // A client-aligned form fills the desktop's work area in place of its design bounds.
-        TRect work = Screen->WorkAreaRect();
         SetBounds(work.Left, work.Top, work.Width(), work.Height());
         return;
     }
@@ -158,7 +157,7 @@ void TCustomForm::PlaceForShowing()
         // The system's choice: a cascade from the work area's top-left corner.
         static int cascade = 0;
         int step = 24 * (cascade++ % 8);
-        SetBounds(s.WorkArea.Left + 24 + step, s.WorkArea.Top + 24 + step, Width(), Height());
+        SetBounds(work.Left + 24 + step, work.Top + 24 + step, Width(), Height());
         break;
     }
     default:
@@ -188,11 +187,6 @@ void TCustomForm::SetVisible(bool value)
         if (wasActive || Screen->ActiveForm() == this)
             Screen->ActivateNextAfterHiding(this);
     }
-}
-
-void TCustomForm::VisibleChanged()
-{
-    TWinControl::VisibleChanged();
 }
 
 void TCustomForm::BringToFront()

@@ -89,7 +89,6 @@ protected:
     // Paint of its own says so here.
     bool HasCustomPaint() const override { return false; }
     void Dispatch(TMessage& Message) override;
-    void VisibleChanged() override;
     virtual void DoClose(TCloseAction& Action);
 
 private:

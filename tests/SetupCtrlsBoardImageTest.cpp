@@ -201,10 +201,12 @@ TEST_F(SetupCtrlsBoardImage, autoSizeTakesThePictureSizeAlongTheFreeSides)
         b->SetAlign(c.align);
         b->SetAutoSize(true);
         b->SetBounds(5, 6, 50, 60);
-        if (c.width >= 0)
+        if (c.width >= 0) {
             EXPECT_EQ(b->Width(), c.width);
-        if (c.height >= 0)
+        }
+        if (c.height >= 0) {
             EXPECT_EQ(b->Height(), c.height);
+        }
         DropForm();
     }
 }
