@@ -49,23 +49,8 @@ wait_for() {
   done
 }
 
-for n in $(seq 60 160); do
-  [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  start=$SECONDS
-  while kill -0 "$XVFB_PID" 2>/dev/null && [ $((SECONDS - start)) -lt 10 ]; do
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      export DISPLAY=":$n"
-      break 2
-    fi
-    sleep 0.02
-  done
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  XVFB_PID=
-done
-[ -n "$XVFB_PID" ] || die "could not start Xvfb"
+. "$(dirname "$0")/../tools/xvfb.sh"
+start_xvfb --no-wm || die "could not start Xvfb"
 
 unset QT_QPA_PLATFORM
 export CARDDRV_SIM_CONFIG=$WORK/cards.conf

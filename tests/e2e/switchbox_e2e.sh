@@ -69,23 +69,8 @@ wait_for() {
 }
 
 # ---- a display of our own ------------------------------------------------------------
-for n in $(seq 60 160); do
-  [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  start=$SECONDS
-  while kill -0 "$XVFB_PID" 2>/dev/null && [ $((SECONDS - start)) -lt "$DEADLINE_S" ]; do
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      export DISPLAY=":$n"
-      break 2
-    fi
-    sleep 0.02
-  done
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  XVFB_PID=
-done
-[ -n "$XVFB_PID" ] || fail "could not start Xvfb on any display :60-:160"
+. "$(dirname "$0")/../../tools/xvfb.sh"
+start_xvfb --no-wm || fail "could not start Xvfb on any display :60-:160"
 
 # ---- the program ---------------------------------------------------------------------
 export CARDDRV_SIM_CONFIG=$CONFIG
