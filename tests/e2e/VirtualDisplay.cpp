@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+// Starts argv[0] with extra environment entries; passFd, when given, becomes the child's fd 3.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int passFd = -1)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -32,39 +33,49 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (const auto& s : env)
         e.push_back(const_cast<char*>(s.c_str()));
     e.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (passFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, passFd, 3);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0)
-        return -1;
-    return pid;
+    int rc = posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), e.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 } // namespace
 
+// Xvfb picks a free display number itself and writes it to -displayfd once it accepts
+// connections, so another server on the machine can never be mistaken for ours.
 VirtualDisplay::VirtualDisplay()
 {
-    for (int n = 140; n < 180 && name_.empty(); ++n) {
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        std::string name = ":" + std::to_string(n);
-        pid_t pid = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-        if (pid < 0)
-            return;
-        bool up = WaitFor(
-            [&] {
-                int status;
-                if (waitpid(pid, &status, WNOHANG) == pid)
-                    return true; // ended: this number was taken after all
-                return std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
-            },
-            std::chrono::seconds(10));
-        if (up && kill(pid, 0) == 0) {
-            xvfb_ = pid;
-            name_ = name;
-        } else {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
     }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
+        char buf[32];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break; // Xvfb ended without a display
+        number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    std::erase_if(number, [](char c) { return c < '0' || c > '9'; });
+    if (number.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return;
+    }
+    xvfb_ = pid;
+    name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay()

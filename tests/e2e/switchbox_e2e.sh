@@ -70,7 +70,7 @@ wait_for() {
 
 # ---- a display of our own ------------------------------------------------------------
 . "$(dirname "$0")/../../tools/xvfb.sh"
-start_xvfb --no-wm || fail "could not start Xvfb on any display :60-:160"
+start_xvfb --no-wm || fail "could not start Xvfb"
 
 # ---- the program ---------------------------------------------------------------------
 export CARDDRV_SIM_CONFIG=$CONFIG
