@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
             QCoreApplication::exit(0);
         }
     });
+    // As the settings program does: without a window manager nothing else would make the
+    // window fill the screen, and a smaller window would be a lighter yardstick.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

@@ -36,3 +36,14 @@ inline TRect IntersectRect(const TRect& a, const TRect& b)
 
 // The platform's point-in-rectangle test: left and top edges inside, right and bottom outside.
 inline bool PtInRect(const TRect& r, TPoint p) { return r.Contains(p); }
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline TRect UnionRect(const TRect& a, const TRect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top, a.Right > b.Right ? a.Right : b.Right,
+            a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}

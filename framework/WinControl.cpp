@@ -318,14 +318,17 @@ void TWinControl::PaintHandler(const TSurface& surface, TPoint origin, const TRe
     }
 }
 
-bool TWinControl::NeedsPaintIn(const TRect& rect) const
+TRect TWinControl::PaintExtent(const TRect& rect) const
 {
     if (HasCustomPaint() || ControlStyle().Contains(csOpaque))
-        return true;
-    for (const TControl* c : graphics_)
-        if ((c->Visible() || c->IsDesigning()) && !IntersectRect(c->BoundsRect(), rect).IsEmpty())
-            return true;
-    return false;
+        return rect;
+    TRect extent{};
+    for (const TControl* c : graphics_) {
+        if (!c->Visible() && !c->IsDesigning())
+            continue;
+        extent = UnionRect(extent, IntersectRect(c->BoundsRect(), rect));
+    }
+    return extent;
 }
 
 void TWinControl::WindowBoundsChanged(const TRect& bounds)

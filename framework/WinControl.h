@@ -64,9 +64,10 @@ public:
     // where the client area's (0, 0) lies on the surface; dirty, in client
     // coordinates, is the part to paint.
     void PaintHandler(const TSurface& surface, TPoint origin, const TRect& dirty);
-    // Whether painting needs more than the background colour: a Paint of its own or
-    // light-weight children within rect (client coordinates).
-    bool NeedsPaintIn(const TRect& rect) const;
+    // The part of rect (client coordinates) whose painting needs more than the
+    // background colour: all of it for a Paint of its own, else the light-weight
+    // children's share of it. Empty when the colour alone will do.
+    TRect PaintExtent(const TRect& rect) const;
     // Called by the screen backend when the window system changed the window's size or place.
     virtual void WindowBoundsChanged(const TRect& bounds);
 

@@ -139,4 +139,36 @@ TEST_F(FrameworkPaint, lightWeightChildCanvasStartsWithWhatLiesBeneathIt)
     EXPECT_EQ(PixelOf(image, 25, 25), clRed);
 }
 
+// A window without a Paint of its own goes through the model only where light-weight
+// children lie; elsewhere its colour is enough, and the picture must be the same.
+TEST_F(FrameworkPaint, windowWithoutPaintOfItsOwnPaintsOnlyItsChildrenThroughTheModel)
+{
+    auto* plain = new TForm(App);
+    plain->SetClientWidth(300);
+    plain->SetClientHeight(200);
+    plain->SetColor(clAqua);
+    auto* corner = new TBlock(App);
+    corner->SetBounds(250, 150, 30, 30);
+    corner->SetParent(plain);
+    const TRect client = plain->ClientRect();
+    EXPECT_EQ(plain->PaintExtent(client), corner->BoundsRect());
+    EXPECT_EQ(plain->PaintExtent(Rect(260, 0, 300, 160)), Rect(260, 150, 280, 160)) << "clipped to the asked part";
+    EXPECT_TRUE(plain->PaintExtent(Rect(0, 0, 100, 100)).IsEmpty());
+    EXPECT_EQ(stripes->PaintExtent(Rect(0, 0, 5, 5)), Rect(0, 0, 5, 5)) << "a Paint of its own needs all of it";
+
+    plain->Show();
+    Settle();
+    QImage image = static_cast<QtHandle*>(plain->Handle())->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(image, 10, 10), clAqua);
+    EXPECT_EQ(PixelOf(image, 249, 165), clAqua);
+    EXPECT_EQ(PixelOf(image, 250, 150), clYellow);
+    EXPECT_EQ(PixelOf(image, 279, 179), clYellow);
+    EXPECT_EQ(PixelOf(image, 280, 179), clAqua);
+
+    corner->Hide();
+    EXPECT_TRUE(plain->PaintExtent(client).IsEmpty());
+    image = static_cast<QtHandle*>(plain->Handle())->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(image, 260, 160), clAqua);
+}
+
 } // namespace

@@ -17,26 +17,29 @@ QtPaintedWidget::QtPaintedWidget(TWinControl* control, QWidget* parent) : QWidge
 }
 
 void QtPaintedWidget::paintEvent(QPaintEvent* event)
-{
+{ 
     // Only the part that needs painting: moving a control over a large window exposes
     // a little of it.
     const QRect dirty = event->rect();
     if (dirty.isEmpty())
         return;
-    const TRect dirtyRect = Bounds(dirty.x(), dirty.y(), dirty.width(), dirty.height());
-    if (!control_->NeedsPaintIn(dirtyRect)) {
-        // Only background here: no need to go through the model's surface.
+    const TRect extent = control_->PaintExtent(Bounds(dirty.x(), dirty.y(), dirty.width(), dirty.height()));
+    if (extent.IsEmpty() || extent.Width() != dirty.width() || extent.Height() != dirty.height()) {
+        // Background beyond what the model draws: no need to go through its surface. A
+        // large window with a picture in it thus copies the picture, not the window.
         std::uint32_t rgb = ColorToRGB(control_->Color());
         QPainter(this).fillRect(dirty, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
-        return;
+        if (extent.IsEmpty())
+            return;
     }
+    const QRect area(extent.Left, extent.Top, extent.Width(), extent.Height());
     // RGB32 keeps its pixels as blue, green, red, fourth byte: the model's layout.
-    QImage image(dirty.size(), QImage::Format_RGB32);
+    QImage image(area.size(), QImage::Format_RGB32);
     if (control_->ControlStyle().Contains(csOpaque))
         image.fill(Qt::white); // an opaque control paints everything; this only hides a lapse
     TSurface surface{image.bits(), image.width(), image.height(), image.bytesPerLine()};
     try {
-        control_->PaintHandler(surface, {-dirty.x(), -dirty.y()}, dirtyRect);
+        control_->PaintHandler(surface, {-area.x(), -area.y()}, extent);
         failed_ = false;
     } catch (...) {
         // Reported once from the loop, not from inside the paint, which would repeat it
@@ -53,7 +56,7 @@ void QtPaintedWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // On a scaled screen the model's pixels are stretched to the device's.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(dirty.topLeft(), image);
+    painter.drawImage(area.topLeft(), image);
 }
 
 QtPaintedHandle::QtPaintedHandle(TWinControl* control)
