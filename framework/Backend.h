@@ -25,6 +25,7 @@ struct TFrameMetrics {
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+    bool operator==(const TFrameMetrics&) const = default;
 };
 
 // The screen backend. The defaults are those of a machine without a screen: no windows

@@ -1,4 +1,5 @@
 #include "CustomForm.h"
+#include "SizeConstraints.h"
 
 #include "Application.h"
 #include "Exception.h"
@@ -6,6 +7,8 @@
 #include "MainMenu.h"
 #include "Screen.h"
 #include "WindowHandle.h"
+
+#include <algorithm>
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
 {
@@ -72,6 +75,20 @@ TRect TCustomForm::NonClientMargins() const
     TFrameMetrics f = Backend().FrameMetrics(borderStyle_, windowState_ == wsMaximized);
     int menu = menu_ ? Backend().MenuBarHeight() : 0;
     return {f.Left, f.Top + menu, f.Right, f.Bottom};
+}
+
+void TCustomForm::FrameChanged(int dw, int dh)
+{
+    if (dw == 0 && dh == 0)
+        return;
+    const int width = Width() + dw, height = Height() + dh; // before the limits may move it
+    TSizeConstraints* c = Constraints();
+    auto grow = [](int limit, int by) { return limit > 0 ? std::max(1, limit + by) : limit; };
+    c->SetMinWidth(grow(c->MinWidth(), dw));
+    c->SetMaxWidth(grow(c->MaxWidth(), dw));
+    c->SetMinHeight(grow(c->MinHeight(), dh));
+    c->SetMaxHeight(grow(c->MaxHeight(), dh));
+    SetBounds(Left(), Top(), width, height);
 }
 
 TRect TCustomForm::ClientRect() const

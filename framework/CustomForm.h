@@ -49,6 +49,10 @@ public:
     TPoint ClientOrigin() const override;
     // Frame and menu bar around the client area.
     TRect NonClientMargins() const;
+    // Called by the screen backend when the window system's frame turned out dw wider and
+    // dh higher than the one the outer size was figured with: the client size stays, so
+    // the outer size and its limits grow by as much.
+    void FrameChanged(int dw, int dh);
 
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* value);

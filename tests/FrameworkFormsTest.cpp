@@ -7,6 +7,9 @@
 #include "framework/MenuItem.h"
 #include "framework/Screen.h"
 #include "framework/WinControl.h"
+#include "framework/SizeConstraints.h"
+#include "framework/qt/QtBackend.h"
+#include "framework/qt/QtFormHandle.h"
 #include "framework/qt/QtHandle.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +250,37 @@ TEST_F(FrameworkForms, resizeByTheWindowSystemReachesTheModelOnce)
     EXPECT_EQ(main->BoundsRect(), Bounds(client.x() - f.Left, client.y() - f.Top, client.width() + f.Left + f.Right,
                                          client.height() + f.Top + f.Bottom));
     EXPECT_EQ(main->Left(), 70 - f.Left);
+}
+
+// A window manager whose frame is not the classic one: the window keeps the client size
+// and place the program gave it, so right- and bottom-anchored children stay where they
+// were laid out, and the outer size limits move with the frame.
+TEST_F(FrameworkForms, aWindowManagersOwnFrameKeepsTheClientSizeAndPlaceAskedFor)
+{
+    auto* tool = new TForm(App);
+    tool->SetBorderStyle(bsSizeToolWin);
+    tool->SetBounds(100, 80, 10, 10);
+    tool->SetClientWidth(233);
+    tool->SetClientHeight(118);
+    tool->Constraints()->SetMinWidth(tool->Width());
+    tool->Constraints()->SetMinHeight(tool->Height());
+    auto* corner = new TWinControl(tool);
+    corner->SetBounds(169, 74, 58, 25);
+    corner->SetAnchors(TAnchors{akRight, akBottom});
+    corner->SetParent(tool);
+    tool->Show();
+    Settle();
+
+    QtBackend::Instance()->LearnFrame(bsSizeToolWin, false, QRect(0, 0, 235, 143), QRect(1, 24, 233, 118));
+    static_cast<QtFormHandle*>(tool->Handle())->WindowGeometryChanged();
+    Settle();
+    EXPECT_EQ(tool->ClientRect(), Rect(0, 0, 233, 118));
+    EXPECT_EQ(tool->BoundsRect(), Bounds(100, 80, 235, 143));
+    EXPECT_EQ(tool->Constraints()->MinWidth(), 235);
+    EXPECT_EQ(tool->Constraints()->MinHeight(), 143);
+    EXPECT_EQ(corner->BoundsRect(), Bounds(169, 74, 58, 25));
+    EXPECT_EQ(WidgetOf(tool)->size(), QSize(233, 118));
+    EXPECT_EQ(WidgetOf(tool)->pos(), QPoint(100, 80)) << "the frame's corner at Left/Top";
 }
 
 } // namespace

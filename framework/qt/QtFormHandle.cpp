@@ -111,6 +111,7 @@ bool QtFormHandle::FrameIsReal() const { return QtBackend::Instance()->FrameKnow
 void QtFormHandle::SyncBounds()
 {
     TFrameMetrics frame = Frame();
+    syncedFrame_ = frame;
     int w = Form()->Width() - frame.Left - frame.Right;
     int h = Form()->Height() - frame.Top - frame.Bottom;
     // A window manager's frame is placed at Left/Top; without one, the window keeps the
@@ -132,6 +133,19 @@ void QtFormHandle::WindowGeometryChanged()
     if (!widget_ || !widget_->isVisible())
         return;
     QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), Maximized(), widget_->frameGeometry(), widget_->geometry());
+    TCustomForm* form = Form();
+    if (FrameIsReal() && !(Frame() == syncedFrame_) && !Maximized()) {
+        // The window was placed and sized with a frame it does not have. What the program
+        // asked for stays: the client size, and the frame's corner at Left/Top. (A
+        // maximised window's size is the window manager's to give.)
+        TFrameMetrics now = Frame();
+        int dw = now.Left + now.Right - syncedFrame_.Left - syncedFrame_.Right;
+        int dh = now.Top + now.Bottom - syncedFrame_.Top - syncedFrame_.Bottom;
+        Guarded(form, [form, dw, dh] { form->FrameChanged(dw, dh); });
+        if (widget_)
+            SyncBounds();
+        return;
+    }
     QRect outer = widget_->frameGeometry();
     if (!FrameIsReal()) {
         TFrameMetrics f = Frame();
@@ -139,7 +153,6 @@ void QtFormHandle::WindowGeometryChanged()
         outer = QRect(client.x() - f.Left, client.y() - f.Top, client.width() + f.Left + f.Right,
                       client.height() + f.Top + f.Bottom);
     }
-    TCustomForm* form = Form();
     TRect bounds = Bounds(outer.x(), outer.y(), outer.width(), outer.height());
     if (bounds == form->BoundsRect())
         return;
@@ -150,9 +163,10 @@ void QtFormHandle::ApplyFlags()
 {
     Qt::WindowFlags flags = Qt::Window;
     switch (Form()->BorderStyle()) {
+    // Tool windows and dialogs carry a close button only, as classic ones do.
     case bsToolWindow:
-    case bsSizeToolWin: flags = Qt::Tool; break;
-    case bsDialog: flags = Qt::Dialog; break;
+    case bsSizeToolWin: flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case bsDialog: flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
     case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
     default: break;
     }

@@ -67,5 +67,6 @@ private:
     unsigned builtVersion_ = ~0u;
     bool menuUpdatePending_ = false;
     Qt::WindowFlags flags_;
+    TFrameMetrics syncedFrame_; // the frame the window was last placed and sized with
     bool alive_ = true;
 };
