@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -63,13 +64,17 @@ protected:
     // below the menu bar. Found by matching the photograph's first row.
     bool FindBoard()
     {
+        return FindBoardBetween((kScreenH - kBoardH) / 2, (kScreenH - kBoardH) / 2 + 40);
+    }
+
+    bool FindBoardBetween(int fromTop, int toTop)
+    {
         return VirtualDisplay::WaitFor(
             [&] {
                 QImage shot = display.Screenshot();
                 if (shot.width() != kScreenW)
                     return false;
-                for (int menu = 0; menu <= 40; ++menu) {
-                    int top = (kScreenH - kBoardH) / 2 + menu;
+                for (int top = fromTop; top <= toTop; ++top) {
                     bool same = true;
                     for (int x = 0; x < kBoardW && same; x += 37)
                         same = At(shot, boardLeft + x, top) == At(photo.Bitmap(), x, 0);
@@ -81,6 +86,30 @@ protected:
                 return false;
             },
             20s);
+    }
+
+    struct Frame {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
+    // The frame the window manager put around a window.
+    bool FrameOf(const std::string& title, Frame& frame)
+    {
+        std::string extents = display.Run("xprop -name '" + title + "' _NET_FRAME_EXTENTS");
+        std::size_t eq = extents.find('=');
+        return eq != std::string::npos &&
+               std::sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &frame.left, &frame.right, &frame.top, &frame.bottom) == 4;
+    }
+
+    // A window's client area on the screen, as the X server has it.
+    QRect ClientOf(const std::string& title)
+    {
+        std::string info = display.Run("xwininfo -name '" + title + "'");
+        auto number = [&](const std::string& key) {
+            std::size_t at = info.find(key);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
+        };
+        return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                     number("Height:"));
     }
 
     // A pixel on the ring's centre line, on the middle row.
@@ -166,6 +195,47 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
     int status = -1;
     ASSERT_TRUE(VirtualDisplay::WaitExit(pid, 10s, &status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Under a window manager, whose frames are not the classic ones, the popup keeps the
+// client area it was built with, at the place designed relative to the board image, and
+// its buttons keep equal margins on both sides.
+TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargins)
+{
+    ASSERT_TRUE(display.Ok()) << "no virtual display";
+    ASSERT_TRUE(display.StartWindowManager()) << "the window manager (openbox) did not start";
+    ASSERT_GT(display.Launch(SETTINGS_BINARY), 0);
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
+    Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return PopupVisible(); }, 10s));
+    // The board image centres itself on the main window's outer size; the popup's frame
+    // lies at the board image's Left + 426, Top + 142.
+    Frame mainFrame, popupFrame;
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return FrameOf("Setup", mainFrame) && FrameOf("Connector", popupFrame); }, 10s));
+    const QRect main = ClientOf("Setup");
+    const int outerWidth = main.width() + mainFrame.left + mainFrame.right;
+    const int outerHeight = main.height() + mainFrame.top + mainFrame.bottom;
+    const QRect expected((outerWidth - kBoardW) / 2 + 426 + popupFrame.left, (outerHeight - kBoardH) / 2 + 142 + popupFrame.top,
+                         233, 118);
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return ClientOf("Connector") == expected; }, 10s))
+        << "client " << ClientOf("Connector").x() << "," << ClientOf("Connector").y() << " "
+        << ClientOf("Connector").width() << "x" << ClientOf("Connector").height() << ", expected " << expected.x()
+        << "," << expected.y() << " 233x118";
+
+    // Along the buttons' middle row: Previous begins as far from the left edge as Done
+    // ends from the right one.
+    const QRect popup = ClientOf("Connector");
+    const int row = popup.y() + 74 + 12;
+    QImage shot = display.Screenshot();
+    const Rgb background = At(shot, popup.x() + 1, row);
+    int left = 0, right = 0;
+    while (left < popup.width() && At(shot, popup.x() + left, row) == background)
+        ++left;
+    while (right < popup.width() && At(shot, popup.right() - right, row) == background)
+        ++right;
+    EXPECT_GE(left, 4) << "Previous is not 6 pixels from the left edge";
+    EXPECT_EQ(left, right) << "the buttons are not laid out within the client area";
 }
 
 } // namespace

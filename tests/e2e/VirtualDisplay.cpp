@@ -89,10 +89,27 @@ VirtualDisplay::~VirtualDisplay()
                 waitpid(pid, nullptr, 0);
             }
         }
+    if (windowManager_ > 0) {
+        kill(windowManager_, SIGTERM);
+        waitpid(windowManager_, nullptr, 0);
+    }
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);
     }
+}
+
+bool VirtualDisplay::StartWindowManager()
+{
+    if (!Ok())
+        return false;
+    windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + name_});
+    if (windowManager_ < 0)
+        return false;
+    // A window mapped while the manager is still starting can be lost: wait until it
+    // announces itself on the root window.
+    return WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+                   std::chrono::seconds(10));
 }
 
 pid_t VirtualDisplay::Launch(const std::string& path, const std::vector<std::string>& env)

@@ -19,6 +19,9 @@ public:
     bool Ok() const { return !name_.empty(); }
     const std::string& Name() const { return name_; }
 
+    // Starts a window manager (openbox) and waits until it manages the display.
+    bool StartWindowManager();
+
     // Starts a program on this display; extra environment entries as "NAME=value".
     pid_t Launch(const std::string& path, const std::vector<std::string>& env = {});
     // Runs a command line on this display and returns its standard output.
@@ -32,6 +35,7 @@ public:
 
 private:
     pid_t xvfb_ = -1;
+    pid_t windowManager_ = -1;
     std::string name_;
     std::vector<pid_t> launched_;
 };
