@@ -1,11 +1,11 @@
 #include "CustomForm.h"
-#include "SizeConstraints.h"
 
 #include "Application.h"
 #include "Exception.h"
 #include "Backend.h"
 #include "MainMenu.h"
 #include "Screen.h"
+#include "SizeConstraints.h"
 #include "WindowHandle.h"
 
 #include <algorithm>

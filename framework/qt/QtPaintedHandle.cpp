@@ -17,7 +17,7 @@ QtPaintedWidget::QtPaintedWidget(TWinControl* control, QWidget* parent) : QWidge
 }
 
 void QtPaintedWidget::paintEvent(QPaintEvent* event)
-{ 
+{
     // Only the part that needs painting: moving a control over a large window exposes
     // a little of it.
     const QRect dirty = event->rect();
