@@ -53,6 +53,9 @@ public:
     // dh higher than the one the outer size was figured with: the client size stays, so
     // the outer size and its limits grow by as much.
     void FrameChanged(int dw, int dh);
+    // Called by the screen backend when the window system maximised, restored or
+    // minimised the window: the state follows without being handed back.
+    void WindowStateChanged(TWindowState value) { windowState_ = value; }
 
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* value);

@@ -12,6 +12,8 @@
 #include "framework/qt/QtFormHandle.h"
 #include "framework/qt/QtHandle.h"
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -281,6 +283,31 @@ TEST_F(FrameworkForms, aWindowManagersOwnFrameKeepsTheClientSizeAndPlaceAskedFor
     EXPECT_EQ(corner->BoundsRect(), Bounds(169, 74, 58, 25));
     EXPECT_EQ(WidgetOf(tool)->size(), QSize(233, 118));
     EXPECT_EQ(WidgetOf(tool)->pos(), QPoint(100, 80)) << "the frame's corner at Left/Top";
+}
+
+// The user maximises and restores through the window system: the form's state follows,
+// and a restored window that would stick out of the work area is brought within it.
+TEST_F(FrameworkForms, windowStateFollowsTheWindowSystemAndARestoredWindowStaysOnTheWorkArea)
+{
+    main->SetWindowState(wsMaximized);
+    main->Show();
+    Settle();
+    QWidget* window = WidgetOf(main);
+
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(0, -20, 1400, 1100); // the size from before maximising, as a window manager gives it back
+    Settle();
+    EXPECT_EQ(main->WindowState(), wsNormal);
+    const QRect work = window->screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(window->frameGeometry())) << "restored window leaves the work area";
+    EXPECT_EQ(main->ClientRect().Width(), window->width()) << "the model follows the fitted window";
+
+    window->setWindowState(Qt::WindowMaximized);
+    Settle();
+    EXPECT_EQ(main->WindowState(), wsMaximized);
+    window->setWindowState(Qt::WindowMinimized);
+    Settle();
+    EXPECT_EQ(main->WindowState(), wsMinimized);
 }
 
 } // namespace

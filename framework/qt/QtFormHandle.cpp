@@ -38,6 +38,10 @@ void QtFormWidget::closeEvent(QCloseEvent* event)
 void QtFormWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && handle_) {
+        handle_->WindowStateChanged();
+        return;
+    }
     if (event->type() != QEvent::ActivationChange || !handle_)
         return;
     TCustomForm* form = handle_->Form();
@@ -112,6 +116,7 @@ void QtFormHandle::SyncBounds()
 {
     TFrameMetrics frame = Frame();
     syncedFrame_ = frame;
+    placedWithGuess_ = !FrameIsReal();
     int w = Form()->Width() - frame.Left - frame.Right;
     int h = Form()->Height() - frame.Top - frame.Bottom;
     // A window manager's frame is placed at Left/Top; without one, the window keeps the
@@ -134,7 +139,7 @@ void QtFormHandle::WindowGeometryChanged()
         return;
     QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), Maximized(), widget_->frameGeometry(), widget_->geometry());
     TCustomForm* form = Form();
-    if (FrameIsReal() && !(Frame() == syncedFrame_) && !Maximized()) {
+    if (placedWithGuess_ && FrameIsReal() && !(Frame() == syncedFrame_) && !Maximized()) {
         // The window was placed and sized with a frame it does not have. What the program
         // asked for stays: the client size, and the frame's corner at Left/Top. (A
         // maximised window's size is the window manager's to give.)
@@ -157,6 +162,37 @@ void QtFormHandle::WindowGeometryChanged()
     if (bounds == form->BoundsRect())
         return;
     Guarded(form, [form, bounds] { form->WindowBoundsChanged(bounds); });
+}
+
+void QtFormHandle::WindowStateChanged()
+{
+    if (!widget_ || Syncing())
+        return;
+    const Qt::WindowStates s = widget_->windowState();
+    const TWindowState state = s.testFlag(Qt::WindowMinimized)   ? wsMinimized
+                               : s.testFlag(Qt::WindowMaximized) ? wsMaximized
+                                                                 : wsNormal;
+    TCustomForm* form = Form();
+    const bool restored = form->WindowState() == wsMaximized && state == wsNormal;
+    // The window manager has the say over the geometry that comes with the new state.
+    placedWithGuess_ = false;
+    Guarded(form, [form, state] { form->WindowStateChanged(state); });
+    if (!restored)
+        return;
+    // A window manager gives back the size from before maximising; for a window that
+    // filled the work area that puts its frame off the screen. Keep it within.
+    QPointer<QWidget> window = widget_.data();
+    QTimer::singleShot(0, window, [window] {
+        if (!window || !window->isVisible() || window->isMaximized() || !window->screen())
+            return;
+        const QRect work = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry(), client = window->geometry();
+        if (work.contains(frame))
+            return;
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom());
+        window->setGeometry(work.marginsRemoved(margins));
+    });
 }
 
 void QtFormHandle::ApplyFlags()

@@ -44,6 +44,8 @@ public:
     TCustomForm* Form() const;
     // The window system moved or resized the window.
     void WindowGeometryChanged();
+    // The window system (its user) maximised, restored or minimised the window.
+    void WindowStateChanged();
     void LayoutChildren();
     bool Syncing() const { return syncing_; }
 
@@ -68,5 +70,6 @@ private:
     bool menuUpdatePending_ = false;
     Qt::WindowFlags flags_;
     TFrameMetrics syncedFrame_; // the frame the window was last placed and sized with
+    bool placedWithGuess_ = false; // ... and whether that frame was only the classic guess
     bool alive_ = true;
 };
