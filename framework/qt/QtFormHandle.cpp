@@ -173,6 +173,8 @@ void QtFormHandle::WindowStateChanged()
                                : s.testFlag(Qt::WindowMaximized) ? wsMaximized
                                                                  : wsNormal;
     TCustomForm* form = Form();
+    if (state == form->WindowState())
+        return; // our own showing in the state the form has
     const bool restored = form->WindowState() == wsMaximized && state == wsNormal;
     // The window manager has the say over the geometry that comes with the new state.
     placedWithGuess_ = false;
