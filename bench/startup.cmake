@@ -1,6 +1,6 @@
 # Settings start-up to its first complete frame, against a bare Qt window.
 add_executable(bench_settings_frame ${CMAKE_CURRENT_LIST_DIR}/SettingsFirstFrame.cpp)
-target_link_libraries(bench_settings_frame PRIVATE settings_form)
+target_link_libraries(bench_settings_frame PRIVATE settings_form Qt6::Widgets)
 add_executable(bench_bare_frame ${CMAKE_CURRENT_LIST_DIR}/BareFirstFrame.cpp)
 target_link_libraries(bench_bare_frame PRIVATE framework Qt6::Widgets)
 target_compile_definitions(bench_bare_frame PRIVATE CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg")

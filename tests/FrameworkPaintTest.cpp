@@ -8,10 +8,13 @@
 #include "framework/CustomControl.h"
 #include "framework/Form.h"
 #include "framework/GraphicControl.h"
+#include "framework/MainMenu.h"
+#include "framework/MenuItem.h"
 #include "framework/Platform.h"
 #include "framework/qt/QtHandle.h"
 
 #include <QImage>
+#include <QMenuBar>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -169,6 +172,61 @@ TEST_F(FrameworkPaint, windowWithoutPaintOfItsOwnPaintsOnlyItsChildrenThroughThe
     EXPECT_TRUE(plain->PaintExtent(client).IsEmpty());
     image = static_cast<QtHandle*>(plain->Handle())->Widget()->grab().toImage();
     EXPECT_EQ(PixelOf(image, 260, 160), clAqua);
+}
+
+// Moves itself at its first paint and adds a menu entry, as controls that centre
+// themselves on their window and bring their own menu entries do.
+class TSelfPlacing : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TMenuItem* Entry = nullptr;
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        if (++Paints == 1) {
+            SetLeft(120);
+            auto* form = static_cast<TForm*>(Parent());
+            Entry = new TMenuItem(form);
+            Entry->SetCaption("&Options");
+            form->Menu()->Items()->Add(Entry);
+        }
+        Fill(*Canvas(), clBlue, ClientRect());
+    }
+};
+
+// A window's first frame already shows what its controls did at their first paint: the
+// model paints once before the window is shown, so the window system shows one frame.
+TEST_F(FrameworkPaint, firstPaintHappensBeforeTheWindowIsShown)
+{
+    auto* plain = new TForm(App);
+    plain->SetClientWidth(300);
+    plain->SetClientHeight(200);
+    auto* menu = new TMainMenu(plain);
+    auto* file = new TMenuItem(plain);
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    plain->SetMenu(menu);
+    auto* mover = new TSelfPlacing(App);
+    mover->SetBounds(10, 10, 50, 40);
+    mover->SetParent(plain);
+
+    plain->Show(); // no events processed yet: nothing is on the screen
+    EXPECT_EQ(mover->Paints, 1);
+    EXPECT_EQ(mover->Left(), 120);
+    QWidget* window = static_cast<QtHandle*>(plain->Handle())->Widget();
+    QMenuBar* bar = nullptr; // a replaced bar lingers, hidden, until the loop deletes it
+    for (QMenuBar* candidate : window->findChildren<QMenuBar*>())
+        if (!candidate->isHidden())
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->actions().size(), 2) << "the entry added at the first paint is missing from the first frame";
+
+    Settle();
+    QImage image = static_cast<QtHandle*>(mover->Handle())->Widget()->grab().toImage();
+    EXPECT_EQ(PixelOf(image, 0, 0), clBlue);
+    EXPECT_EQ(static_cast<QtHandle*>(mover->Handle())->Widget()->x(), 120);
 }
 
 } // namespace

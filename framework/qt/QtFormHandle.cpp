@@ -221,6 +221,10 @@ void QtFormHandle::ApplyFlags()
 
 void QtFormHandle::ShowWindow()
 {
+    if (!prepainted_ && !widget_->isVisible()) {
+        prepainted_ = true;
+        Prepaint();
+    }
     if (Form()->WindowState() == wsMaximized) {
         // Without a window manager nothing would maximise the window: fill the work area.
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -233,6 +237,24 @@ void QtFormHandle::ShowWindow()
     }
     widget_->raise();
     widget_->activateWindow();
+}
+
+void QtFormHandle::Prepaint()
+{
+    // Before the first show: the model's first paint, parents before children, so that a
+    // control that centres itself when it paints is centred in the first frame.
+    if (Form()->WindowState() == wsMaximized)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            widget_->setGeometry(screen->availableGeometry());
+    LayoutChildren(); // a hidden window gets its resize event only when shown
+    client_->Prepaint();
+    // (Our painted widget has no meta-object of its own, so findChildren cannot pick it.)
+    for (QWidget* child : client_->findChildren<QWidget*>())
+        if (auto* painted = dynamic_cast<QtPaintedWidget*>(child); painted && painted->isVisibleTo(widget_))
+            painted->Prepaint();
+    // Menu entries that the paint added belong in the first frame too.
+    if (menuUpdatePending_)
+        UpdateMenu();
 }
 
 void QtFormHandle::Activate()

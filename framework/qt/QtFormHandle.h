@@ -62,6 +62,7 @@ private:
     void UpdateMenu();
     void BuildItems(TMenuItem* parent, QWidget* menu);
     void ShowWindow();
+    void Prepaint();
 
     QtPaintedWidget* client_;
     QPointer<QMenuBar> menuBar_;
@@ -71,5 +72,6 @@ private:
     Qt::WindowFlags flags_;
     TFrameMetrics syncedFrame_; // the frame the window was last placed and sized with
     bool placedWithGuess_ = false; // ... and whether that frame was only the classic guess
+    bool prepainted_ = false;
     bool alive_ = true;
 };

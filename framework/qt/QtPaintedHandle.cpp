@@ -20,15 +20,28 @@ void QtPaintedWidget::paintEvent(QPaintEvent* event)
 {
     // Only the part that needs painting: moving a control over a large window exposes
     // a little of it.
-    const QRect dirty = event->rect();
-    if (dirty.isEmpty())
+    if (event->rect().isEmpty())
         return;
+    QPainter painter(this);
+    Render(event->rect(), &painter);
+}
+
+void QtPaintedWidget::Prepaint()
+{
+    if (width() > 0 && height() > 0)
+        Render(rect(), nullptr);
+}
+
+// Paints dirty (widget coordinates) through painter; without one, only the model paints.
+void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
+{
     const TRect extent = control_->PaintExtent(Bounds(dirty.x(), dirty.y(), dirty.width(), dirty.height()));
     if (extent.IsEmpty() || extent.Width() != dirty.width() || extent.Height() != dirty.height()) {
         // Background beyond what the model draws: no need to go through its surface. A
         // large window with a picture in it thus copies the picture, not the window.
         std::uint32_t rgb = ColorToRGB(control_->Color());
-        QPainter(this).fillRect(dirty, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        if (painter)
+            painter->fillRect(dirty, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
         if (extent.IsEmpty())
             return;
     }
@@ -53,10 +66,11 @@ void QtPaintedWidget::paintEvent(QPaintEvent* event)
             });
         }
     }
-    QPainter painter(this);
+    if (!painter)
+        return;
     // On a scaled screen the model's pixels are stretched to the device's.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area.topLeft(), image);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(area.topLeft(), image);
 }
 
 QtPaintedHandle::QtPaintedHandle(TWinControl* control)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 class TWinControl;
 
 // A widget whose client area the model paints (forms' client areas, panels).
@@ -11,10 +13,17 @@ class QtPaintedWidget : public QWidget {
 public:
     QtPaintedWidget(TWinControl* control, QWidget* parent);
 
+    // Runs the model's paint once off the screen, before the window is first shown:
+    // controls that place themselves when they paint are then in place for the first
+    // frame, which the window system shows once instead of twice.
+    void Prepaint();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Render(const QRect& dirty, QPainter* painter);
+
     TWinControl* control_;
     bool failed_ = false;
 };
