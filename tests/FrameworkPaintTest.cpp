@@ -8,11 +8,13 @@
 #include "framework/CustomControl.h"
 #include "framework/Form.h"
 #include "framework/GraphicControl.h"
+#include "framework/GroupBox.h"
 #include "framework/MainMenu.h"
 #include "framework/MenuItem.h"
 #include "framework/Platform.h"
 #include "framework/qt/QtHandle.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
@@ -227,6 +229,37 @@ TEST_F(FrameworkPaint, firstPaintHappensBeforeTheWindowIsShown)
     QImage image = static_cast<QtHandle*>(mover->Handle())->Widget()->grab().toImage();
     EXPECT_EQ(PixelOf(image, 0, 0), clBlue);
     EXPECT_EQ(static_cast<QtHandle*>(mover->Handle())->Widget()->x(), 120);
+}
+
+// A group box is drawn the classic way: its frame's top edge runs through the middle of
+// the caption, which stands 8 pixels in on a patch of the background.
+TEST_F(FrameworkPaint, groupBoxFrameRunsThroughTheMiddleOfItsCaption)
+{
+    auto* box = new TGroupBox(App);
+    box->SetBounds(10, 120, 200, 60);
+    box->SetCaption("Outputs");
+    box->SetParent(form);
+    Settle();
+    QWidget* widget = static_cast<QtHandle*>(box->Handle())->Widget();
+    QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(100, 40);
+    const int textHeight = QFontMetrics(widget->font()).height();
+    const int line = textHeight / 2 - 1;
+    EXPECT_NE(image.pixel(190, line), background) << "no frame edge beside the caption";
+    EXPECT_NE(image.pixel(0, 40), background) << "no frame edge on the left";
+    EXPECT_NE(image.pixel(100, 58), background) << "no frame edge at the bottom";
+    EXPECT_NE(image.pixel(198, 40), background) << "no frame edge on the right";
+    EXPECT_EQ(image.pixel(3, line), image.pixel(190, line)) << "the frame runs on left of the caption";
+    // Left of the caption nothing but the frame's edges: the caption stands 8 pixels in.
+    int stray = 0;
+    for (int y = 0; y < textHeight; ++y)
+        for (int x = 3; x < 7; ++x)
+            stray += y != line && y != line + 1 && image.pixel(x, y) != background;
+    EXPECT_EQ(stray, 0) << "something is drawn left of where the caption should start";
+    int inked = 0; // the caption's letters over its patch, where the frame line would run
+    for (int x = 8; x < 40; ++x)
+        inked += image.pixel(x, line) != image.pixel(190, line);
+    EXPECT_GT(inked, 0) << "the caption does not cover the frame's top edge";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -86,7 +87,35 @@ void QtComboBoxHandle::SyncKind(TSyncItems what)
         w->setCurrentIndex(combo->ItemIndex());
 }
 
-QtGroupBoxHandle::QtGroupBoxHandle(TGroupBox* box) : QtHandle(box, new QGroupBox(ParentContainer(box)))
+namespace {
+// A group box drawn the classic way: an etched frame whose top edge runs through the
+// middle of the caption, the caption 8 pixels in on a patch of the background.
+class QtClassicGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics metrics(font());
+        const QRect frame = rect().adjusted(0, metrics.height() / 2 - 1, 0, 0);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(frame.adjusted(0, 0, -2, -2));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(frame.adjusted(1, 1, -1, -1));
+        if (title().isEmpty())
+            return;
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+        QRect text = metrics.boundingRect(QRect(8, 0, width(), metrics.height()), flags, title());
+        p.fillRect(text.adjusted(-1, 0, 1, 0), palette().color(QPalette::Window));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(text, flags, title());
+    }
+};
+} // namespace
+
+QtGroupBoxHandle::QtGroupBoxHandle(TGroupBox* box) : QtHandle(box, new QtClassicGroupBox(ParentContainer(box)))
 {
     Sync(kAll);
 }
