@@ -2,26 +2,38 @@
 # manager when one is installed, unless --no-wm) and exports DISPLAY; stop_xvfb ends
 # them. Sets XVFB_PID (and WM_PID).
 #
-# Xvfb picks a free display number itself and writes it to -displayfd once it accepts
-# connections, so another server on the machine (another test, another container
-# sharing the abstract socket namespace) can never be mistaken for ours.
+# Xvfb picks a free display number itself and writes it to -displayfd, so another server
+# on the machine (another test, another container sharing the abstract socket namespace)
+# can never be mistaken for ours.
 start_xvfb() {
-  local wm=1 numfile n=
+  local wm=1 numfile n= attempt
   [ "${1:-}" = --no-wm ] && wm=0
-  numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 1 200); do
-    n=$(tr -dc 0-9 <"$numfile")
-    [ -n "$n" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  rm -f "$numfile"
-  if [ -z "$n" ]; then
+  for attempt in 1 2 3; do
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    n=
+    for _ in $(seq 1 200); do
+      n=$(tr -dc 0-9 <"$numfile")
+      [ -n "$n" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    rm -f "$numfile"
+    # Up only once a client has connected to it.
+    if [ -n "$n" ]; then
+      for _ in $(seq 1 200); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break 2
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=
+    n=
+  done
+  if [ -z "$n" ]; then
     echo "could not start a virtual display" >&2
     return 1
   fi

@@ -45,37 +45,48 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 } // namespace
 
-// Xvfb picks a free display number itself and writes it to -displayfd once it accepts
-// connections, so another server on the machine can never be mistaken for ours.
+// Xvfb picks a free display number itself and writes it to -displayfd, so another
+// server on the machine can never be mistaken for ours. The display counts as up only
+// once a client has connected to it; a server that never gets there is replaced.
 VirtualDisplay::VirtualDisplay()
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return;
-    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
-    close(fds[1]);
-    if (pid < 0) {
+    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
+            char buf[32];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break; // Xvfb ended without a display
+            number.append(buf, static_cast<std::size_t>(n));
+        }
         close(fds[0]);
-        return;
+        std::erase_if(number, [](char c) { return c < '0' || c > '9'; });
+        const std::string name = ":" + number;
+        bool up = !number.empty() && WaitFor(
+                                         [&] {
+                                             if (waitpid(pid, nullptr, WNOHANG) == pid)
+                                                 return true; // ended; not up
+                                             return std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
+                                         },
+                                         std::chrono::seconds(10));
+        if (up && kill(pid, 0) == 0) {
+            xvfb_ = pid;
+            name_ = name;
+        } else {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
     }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
-        char buf[32];
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0)
-            break; // Xvfb ended without a display
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    std::erase_if(number, [](char c) { return c < '0' || c > '9'; });
-    if (number.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return;
-    }
-    xvfb_ = pid;
-    name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay()
