@@ -221,14 +221,16 @@ void QtFormHandle::ApplyFlags()
 
 void QtFormHandle::ShowWindow()
 {
+    const bool maximized = Form()->WindowState() == wsMaximized;
+    // Without a window manager nothing would maximise the window: fill the work area.
+    if (maximized)
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            widget_->setGeometry(screen->availableGeometry());
     if (!prepainted_ && !widget_->isVisible()) {
         prepainted_ = true;
         Prepaint();
     }
-    if (Form()->WindowState() == wsMaximized) {
-        // Without a window manager nothing would maximise the window: fill the work area.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            widget_->setGeometry(screen->availableGeometry());
+    if (maximized) {
         widget_->showMaximized();
     } else if (Form()->WindowState() == wsMinimized) {
         widget_->showMinimized();
@@ -243,9 +245,6 @@ void QtFormHandle::Prepaint()
 {
     // Before the first show: the model's first paint, parents before children, so that a
     // control that centres itself when it paints is centred in the first frame.
-    if (Form()->WindowState() == wsMaximized)
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            widget_->setGeometry(screen->availableGeometry());
     LayoutChildren(); // a hidden window gets its resize event only when shown
     client_->Prepaint();
     // (Our painted widget has no meta-object of its own, so findChildren cannot pick it.)
