@@ -225,15 +225,22 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
 
     // Along the buttons' middle row: Previous begins as far from the left edge as Done
     // ends from the right one.
+    // The window repaints after it was resized to its place: wait for the margins to settle.
     const QRect popup = ClientOf("Connector");
     const int row = popup.y() + 74 + 12;
-    QImage shot = display.Screenshot();
-    const Rgb background = At(shot, popup.x() + 1, row);
     int left = 0, right = 0;
-    while (left < popup.width() && At(shot, popup.x() + left, row) == background)
-        ++left;
-    while (right < popup.width() && At(shot, popup.right() - right, row) == background)
-        ++right;
+    VirtualDisplay::WaitFor(
+        [&] {
+            QImage shot = display.Screenshot();
+            const Rgb background = At(shot, popup.x() + 1, row);
+            left = right = 0;
+            while (left < popup.width() && At(shot, popup.x() + left, row) == background)
+                ++left;
+            while (right < popup.width() && At(shot, popup.right() - right, row) == background)
+                ++right;
+            return left >= 4 && left == right;
+        },
+        5s);
     EXPECT_GE(left, 4) << "Previous is not 6 pixels from the left edge";
     EXPECT_EQ(left, right) << "the buttons are not laid out within the client area";
 }
