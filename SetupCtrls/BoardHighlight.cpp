@@ -4,9 +4,9 @@
 #include "BoardImage.h"
 #include "PopupForm.h"
 
-#include "framework/Bitmap.h"
-#include "framework/Canvas.h"
-#include "framework/Platform.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/platform/Platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/Color.h"
-#include "framework/CustomForm.h"
-#include "framework/GraphicControl.h"
+#include "framework/graphics/Color.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/controls/GraphicControl.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "PopupForm.h"
 
-#include "framework/MainMenu.h"
-#include "framework/MenuItem.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/menus/MenuItem.h"
 
 #include <string>
 

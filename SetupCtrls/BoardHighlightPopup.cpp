@@ -6,13 +6,13 @@
 #include "PopupForm.h"
 #include "RadioPanel.h"
 
-#include "framework/Application.h"
-#include "framework/Button.h"
-#include "framework/Memo.h"
-#include "framework/Screen.h"
-#include "framework/SizeConstraints.h"
-#include "framework/StatusBar.h"
-#include "framework/Strings.h"
+#include "framework/forms/Application.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/forms/Screen.h"
+#include "framework/controls/SizeConstraints.h"
+#include "framework/extctrls/StatusBar.h"
+#include "framework/classes/Strings.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 
 #include "BoardHighlight.h"
 
-#include "framework/Backend.h"
-#include "framework/Brush.h"
-#include "framework/Canvas.h"
-#include "framework/CustomForm.h"
-#include "framework/Pen.h"
-#include "framework/Picture.h"
-#include "framework/Screen.h"
+#include "framework/backend/Backend.h"
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Pen.h"
+#include "framework/graphics/Picture.h"
+#include "framework/forms/Screen.h"
 
 #include <cmath>
 

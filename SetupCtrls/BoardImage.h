@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/CustomPanel.h"
-#include "framework/Graphic.h"
+#include "framework/extctrls/CustomPanel.h"
+#include "framework/graphics/Graphic.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "BoardHighlight.h"
 
-#include "framework/Platform.h"
+#include "framework/platform/Platform.h"
 
 TPopupForm::TPopupForm(TComponent* AOwner) : TForm(AOwner) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Form.h"
+#include "framework/forms/Form.h"
 
 class TBoardHighlight;
 class TStatusBar;

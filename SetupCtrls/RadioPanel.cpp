@@ -1,6 +1,6 @@
 #include "RadioPanel.h"
 
-#include "framework/StringList.h"
+#include "framework/classes/StringList.h"
 
 TRadioPanel::TRadioPanel(TComponent* AOwner) : TCustomPanel(AOwner)
 {

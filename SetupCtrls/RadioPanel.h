@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CustomPanel.h"
+#include "framework/extctrls/CustomPanel.h"
 
 #include <memory>
 

@@ -4,9 +4,10 @@
 #include "BoardImage.h"
 #include "RadioPanel.h"
 
-#include "framework/LayoutReader.h"
-#include "framework/MainMenu.h"
-#include "framework/Picture.h"
+#include "framework/layout/LayoutReader.h"
+#include "framework/layout/RegisterFrameworkClasses.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/graphics/Picture.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 // The yardstick for the settings program's start: a bare Qt window, maximised, that
 // decodes the same photograph and paints it centred; it reports its first complete frame.
-#include "framework/Bitmap.h"
-#include "framework/JPEGImage.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/JPEGImage.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
-#include "framework/Application.h"
+#include "framework/forms/Application.h"
 #include "framework/qt/QtHandle.h"
 
 #include <QCoreApplication>

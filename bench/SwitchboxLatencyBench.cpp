@@ -8,9 +8,9 @@
 #include "switchbox/MainUnit.h"
 
 #include "carddrv/CardDriver.h"
-#include "framework/Application.h"
-#include "framework/Button.h"
-#include "framework/CheckBox.h"
+#include "framework/forms/Application.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/CheckBox.h"
 #include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
 

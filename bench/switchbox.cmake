@@ -8,11 +8,11 @@ target_link_libraries(switchbox_cpu_baseline PRIVATE Qt6::Widgets)
 add_executable(switchbox_latency_bench ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxLatencyBench.cpp)
 target_include_directories(switchbox_latency_bench PRIVATE ${PROJECT_SOURCE_DIR})
 # The driver target itself, so the build tree's RPATH finds the simulator.
-target_link_libraries(switchbox_latency_bench PRIVATE switchbox_form CARDDRV simdrv_core Qt6::Core)
+target_link_libraries(switchbox_latency_bench PRIVATE switchbox_form framework_qt CARDDRV simdrv_core)
 
 add_executable(switchbox_tick_bench ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxTickBench.cpp)
 target_include_directories(switchbox_tick_bench PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(switchbox_tick_bench PRIVATE switchbox_form CARDDRV simdrv_core benchmark::benchmark)
+target_link_libraries(switchbox_tick_bench PRIVATE switchbox_form framework_qt CARDDRV simdrv_core benchmark::benchmark)
 
 add_custom_target(bench_switchbox
   COMMAND $<TARGET_FILE:switchbox_tick_bench>

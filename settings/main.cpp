@@ -1,7 +1,7 @@
 // The settings program: a guide to the card's hardware options.
 #include "template.h"
 
-#include "framework/Application.h"
+#include "framework/forms/Application.h"
 
 int main()
 {

@@ -5,9 +5,9 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupCtrlsClasses.h"
 
-#include "framework/LayoutReader.h"
-#include "framework/MainMenu.h"
-#include "framework/MenuItem.h"
+#include "framework/layout/LayoutReader.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/menus/MenuItem.h"
 
 #include <mutex>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The switchbox: lists the family's cards, opens one, shows its inputs and switches its outputs.
 #include "MainUnit.h"
 
-#include "framework/Application.h"
+#include "framework/forms/Application.h"
 
 int main()
 {

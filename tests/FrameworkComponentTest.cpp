@@ -1,8 +1,8 @@
 // Ownership, names and free notification of components; detaching of children.
-#include "framework/Component.h"
-#include "framework/Exception.h"
-#include "framework/GraphicControl.h"
-#include "framework/WinControl.h"
+#include "framework/classes/Component.h"
+#include "framework/classes/Exception.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/controls/WinControl.h"
 
 #include <gtest/gtest.h>
 

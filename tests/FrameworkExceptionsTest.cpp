@@ -1,13 +1,13 @@
 // Exceptions raised by handlers that the loop calls are reported once, and the program goes on.
 #include "support/AppFixture.h"
 
-#include "framework/Button.h"
-#include "framework/Exception.h"
-#include "framework/Form.h"
-#include "framework/GraphicControl.h"
-#include "framework/MessageBox.h"
-#include "framework/Platform.h"
-#include "framework/Timer.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/classes/Exception.h"
+#include "framework/forms/Form.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/forms/MessageBox.h"
+#include "framework/platform/Platform.h"
+#include "framework/extctrls/Timer.h"
 #include "framework/qt/QtHandle.h"
 
 #include <QAbstractButton>

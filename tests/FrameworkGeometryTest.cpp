@@ -1,13 +1,13 @@
 // Alignment, anchors, constraints, auto-size, child order and hit testing of the model.
-#include "framework/Backend.h"
-#include "framework/CustomForm.h"
-#include "framework/Font.h"
-#include "framework/GraphicControl.h"
-#include "framework/GroupBox.h"
-#include "framework/MainMenu.h"
-#include "framework/MathUtil.h"
-#include "framework/SizeConstraints.h"
-#include "framework/WinControl.h"
+#include "framework/backend/Backend.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Font.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/stdctrls/GroupBox.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/classes/MathUtil.h"
+#include "framework/controls/SizeConstraints.h"
+#include "framework/controls/WinControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Reading a stored layout into a window: classes, properties, fix-ups, fields, OnCreate.
-#include "framework/Application.h"
-#include "framework/CustomPanel.h"
-#include "framework/Font.h"
-#include "framework/Form.h"
-#include "framework/GraphicControl.h"
-#include "framework/LayoutReader.h"
-#include "framework/MainMenu.h"
-#include "framework/ManualClock.h"
-#include "framework/Memo.h"
-#include "framework/MenuItem.h"
-#include "framework/Strings.h"
-#include "framework/Timer.h"
+#include "framework/forms/Application.h"
+#include "framework/extctrls/CustomPanel.h"
+#include "framework/graphics/Font.h"
+#include "framework/forms/Form.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/layout/LayoutReader.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/testing/ManualClock.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/menus/MenuItem.h"
+#include "framework/classes/Strings.h"
+#include "framework/extctrls/Timer.h"
 
 #include <gtest/gtest.h>
 

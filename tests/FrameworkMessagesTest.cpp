@@ -1,7 +1,7 @@
 // The message path of a control and the default pointer notifications.
-#include "framework/GraphicControl.h"
-#include "framework/Messages.h"
-#include "framework/WinControl.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/controls/Messages.h"
+#include "framework/controls/WinControl.h"
 
 #include <gtest/gtest.h>
 

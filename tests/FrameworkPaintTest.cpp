@@ -2,16 +2,16 @@
 // light-weight children on the same surface, each clipped to its bounds.
 #include "support/AppFixture.h"
 
-#include "framework/Bitmap.h"
-#include "framework/Brush.h"
-#include "framework/Canvas.h"
-#include "framework/CustomControl.h"
-#include "framework/Form.h"
-#include "framework/GraphicControl.h"
-#include "framework/GroupBox.h"
-#include "framework/MainMenu.h"
-#include "framework/MenuItem.h"
-#include "framework/Platform.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/controls/CustomControl.h"
+#include "framework/forms/Form.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/stdctrls/GroupBox.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/menus/MenuItem.h"
+#include "framework/platform/Platform.h"
 #include "framework/qt/QtHandle.h"
 
 #include <QFontMetrics>

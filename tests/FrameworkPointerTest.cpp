@@ -1,9 +1,9 @@
 // Pointer tracking and clicks on a shown form, driven by the scripted pointer.
 #include "support/AppFixture.h"
 
-#include "framework/Form.h"
-#include "framework/GraphicControl.h"
-#include "framework/WinControl.h"
+#include "framework/forms/Form.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/controls/WinControl.h"
 
 #include <gtest/gtest.h>
 

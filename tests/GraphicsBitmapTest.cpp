@@ -1,7 +1,7 @@
-#include "framework/Bitmap.h"
-#include "framework/Brush.h"
-#include "framework/Exception.h"
-#include "framework/Font.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Brush.h"
+#include "framework/classes/Exception.h"
+#include "framework/graphics/Font.h"
 
 #include <gtest/gtest.h>
 

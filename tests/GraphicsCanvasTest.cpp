@@ -1,8 +1,8 @@
-#include "framework/Bitmap.h"
-#include "framework/Brush.h"
-#include "framework/Canvas.h"
-#include "framework/Exception.h"
-#include "framework/Pen.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/classes/Exception.h"
+#include "framework/graphics/Pen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/Color.h"
-#include "framework/Font.h"
-#include "framework/MathUtil.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Font.h"
+#include "framework/classes/MathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "framework/Bitmap.h"
-#include "framework/Exception.h"
-#include "framework/JPEGImage.h"
-#include "framework/Picture.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/classes/Exception.h"
+#include "framework/graphics/JPEGImage.h"
+#include "framework/graphics/Picture.h"
 
 #include <gtest/gtest.h>
 

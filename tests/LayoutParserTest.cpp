@@ -1,5 +1,6 @@
-#include "framework/Exception.h"
-#include "framework/LayoutParser.h"
+#include "framework/classes/Exception.h"
+#include "framework/layout/LayoutParser.h"
+#include "framework/layout/LayoutWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 
 #include "SetupCtrls/BlendRing.h"
 
-#include "framework/Backend.h"
-#include "framework/Button.h"
-#include "framework/JPEGImage.h"
-#include "framework/Memo.h"
-#include "framework/StatusBar.h"
+#include "framework/backend/Backend.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/graphics/JPEGImage.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/extctrls/StatusBar.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "SetupCtrls/SetupCtrlsClasses.h"
 
-#include "framework/Brush.h"
-#include "framework/Canvas.h"
-#include "framework/Exception.h"
-#include "framework/LayoutReader.h"
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/classes/Exception.h"
+#include "framework/layout/LayoutReader.h"
 
 #include <fstream>
 #include <sstream>

@@ -2,7 +2,7 @@
 // entry's click does, and Previous/Next through the entries of one kind.
 #include "SetupCtrlsFixture.h"
 
-#include "framework/Button.h"
+#include "framework/stdctrls/Button.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // when it opens, stays and closes, and the RadioPanel property's consistency rules.
 #include "SetupCtrlsFixture.h"
 
-#include "framework/Button.h"
-#include "framework/Memo.h"
-#include "framework/SizeConstraints.h"
-#include "framework/StatusBar.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/controls/SizeConstraints.h"
+#include "framework/extctrls/StatusBar.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "framework/Exception.h"
-#include "framework/StringList.h"
+#include "framework/classes/Exception.h"
+#include "framework/classes/StringList.h"
 
 #include <gtest/gtest.h>
 

@@ -15,4 +15,12 @@ add_project_test(FrameworkQtTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkFormsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkPaintTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkExceptionsTest.cpp
-  LIBS test_support framework Qt6::Widgets)
+  LIBS test_support framework_qt)
+
+# The model's unit tests link the model alone: no Qt library among what they need.
+find_program(READELF readelf REQUIRED)
+add_test(NAME ModelUnitTestsLinkWithoutQt
+  COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF}
+          "-DBINARIES=$<TARGET_FILE:FrameworkTest>;$<TARGET_FILE:GraphicsTest>;$<TARGET_FILE:LayoutParserTest>"
+          -P ${CMAKE_CURRENT_LIST_DIR}/CheckNoQtLinked.cmake)
+set_tests_properties(ModelUnitTestsLinkWithoutQt PROPERTIES LABELS unit)

@@ -7,6 +7,6 @@ add_project_test(SetupCtrlsTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsMenuTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsRadioPanelTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SettingsMainFormTest.cpp
-  LIBS test_support settings_form setupctrls Qt6::Widgets)
+  LIBS test_support settings_form framework_qt)
 target_compile_definitions(SetupCtrlsTest PRIVATE
   SETUPCTRLS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data/setupctrls")

@@ -1,20 +1,20 @@
-#include "QtBackend.h"
+#include "framework/qt/QtBackend.h"
 
-#include "QtFonts.h"
-#include "QtFormHandle.h"
-#include "QtNativeHandles.h"
-#include "QtPaintedHandle.h"
-#include "QtTimerService.h"
+#include "framework/qt/QtFonts.h"
+#include "framework/qt/QtFormHandle.h"
+#include "framework/qt/QtNativeHandles.h"
+#include "framework/qt/QtPaintedHandle.h"
+#include "framework/qt/QtTimerService.h"
 
-#include "framework/Application.h"
-#include "framework/Button.h"
-#include "framework/CheckBox.h"
-#include "framework/ComboBox.h"
-#include "framework/CustomForm.h"
-#include "framework/GroupBox.h"
-#include "framework/Memo.h"
-#include "framework/MessageBox.h"
-#include "framework/StatusBar.h"
+#include "framework/forms/Application.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/CheckBox.h"
+#include "framework/stdctrls/ComboBox.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/forms/MessageBox.h"
+#include "framework/extctrls/StatusBar.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -192,4 +192,8 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
 
 TTimerService& QtBackend::Timers() { return *timers_; }
 
-std::unique_ptr<TBackend> CreateScreenBackend() { return std::make_unique<QtBackend>(); }
+namespace {
+// Linking this library (an object library, so nothing is dropped) is what makes the
+// programs' windows Qt widgets.
+const bool registered = RegisterScreenBackend([]() -> std::unique_ptr<TBackend> { return std::make_unique<QtBackend>(); });
+} // namespace

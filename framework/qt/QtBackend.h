@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Backend.h"
+#include "framework/backend/Backend.h"
 
 #include <QRect>
 

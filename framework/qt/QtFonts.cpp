@@ -1,6 +1,6 @@
-#include "QtFonts.h"
+#include "framework/qt/QtFonts.h"
 
-#include "framework/Font.h"
+#include "framework/graphics/Font.h"
 
 #include <QStringList>
 

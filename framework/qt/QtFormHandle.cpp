@@ -1,21 +1,18 @@
-#include "QtFormHandle.h"
+#include "framework/qt/QtFormHandle.h"
 
-#include "QtBackend.h"
-#include "QtPaintedHandle.h"
+#include "framework/qt/QtBackend.h"
+#include "framework/qt/QtMenuBar.h"
+#include "framework/qt/QtPaintedHandle.h"
 
-#include "framework/Application.h"
-#include "framework/CustomForm.h"
-#include "framework/MainMenu.h"
-#include "framework/MenuItem.h"
-#include "framework/Screen.h"
-#include "framework/SizeConstraints.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/forms/Screen.h"
+#include "framework/controls/SizeConstraints.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -75,9 +72,11 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
 {
     client_ = new QtPaintedWidget(form, widget_);
     Adopt(client_);
+    menuBar_ = std::make_unique<QtMenuBar>(
+        widget_, [form] { return form->Menu(); }, [this] { LayoutChildren(); });
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
     ApplyFlags();
-    UpdateMenu(); // built before the first show, so the first frame has its menu bar
+    menuBar_->Update(); // built before the first show, so the first frame has its menu bar
     Sync({syBounds, syText, syEnabled, syFont, syIcon});
     if (form->Visible())
         ShowWindow();
@@ -85,7 +84,6 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
 
 QtFormHandle::~QtFormHandle()
 {
-    alive_ = false;
     if (widget_)
         static_cast<QtFormWidget*>(widget_.data())->Detach();
 }
@@ -99,9 +97,9 @@ void QtFormHandle::LayoutChildren()
     if (!widget_)
         return;
     int menuHeight = 0;
-    if (menuBar_ && !menuBar_->isHidden()) {
+    if (menuBar_ && menuBar_->Visible()) {
         menuHeight = Form()->NonClientMargins().Top - Frame().Top;
-        menuBar_->setGeometry(0, 0, widget_->width(), menuHeight);
+        menuBar_->Bar()->setGeometry(0, 0, widget_->width(), menuHeight);
     }
     client_->setGeometry(0, menuHeight, widget_->width(), widget_->height() - menuHeight);
 }
@@ -252,8 +250,8 @@ void QtFormHandle::Prepaint()
         if (auto* painted = dynamic_cast<QtPaintedWidget*>(child); painted && painted->isVisibleTo(widget_))
             painted->Prepaint();
     // Menu entries that the paint added belong in the first frame too.
-    if (menuUpdatePending_)
-        UpdateMenu();
+    if (menuBar_->UpdatePending())
+        menuBar_->Update();
 }
 
 void QtFormHandle::Activate()
@@ -274,7 +272,7 @@ void QtFormHandle::SyncKind(TSyncItems what)
     if (what.Contains(syStyle))
         ApplyFlags();
     if (what.Contains(syMenu))
-        ScheduleMenuUpdate();
+        menuBar_->ScheduleUpdate();
     if (what.Contains(syIcon) && !form->IconData().empty()) {
         const auto& data = form->IconData();
         QImage icon = QImage::fromData(data.data(), static_cast<int>(data.size()));
@@ -291,92 +289,4 @@ void QtFormHandle::SyncKind(TSyncItems what)
     }
     if (what.Contains(syState) && widget_->isVisible())
         ShowWindow();
-}
-
-void QtFormHandle::ScheduleMenuUpdate()
-{
-    // Menus change from inside paints and menu commands: rebuild from the loop.
-    if (menuUpdatePending_)
-        return;
-    menuUpdatePending_ = true;
-    QPointer<QWidget> guard = widget_;
-    QTimer::singleShot(0, widget_, [this, guard] {
-        if (!guard)
-            return;
-        menuUpdatePending_ = false;
-        UpdateMenu();
-    });
-}
-
-void QtFormHandle::UpdateMenu()
-{
-    TMainMenu* menu = Form()->Menu();
-    if (!menu) {
-        if (menuBar_) {
-            menuBar_->hide();
-            menuBar_->deleteLater();
-            menuBar_ = nullptr;
-        }
-        actions_.clear();
-        LayoutChildren();
-        return;
-    }
-    if (menuBar_ && builtVersion_ == menu->StructureVersion()) {
-        for (auto it = actions_.begin(); it != actions_.end(); ++it) {
-            TMenuItem* item = it.key();
-            QAction* action = it.value();
-            if (!action)
-                continue;
-            action->setText(QString::fromStdString(item->Caption()));
-            action->setCheckable(item->Checked());
-            action->setChecked(item->Checked());
-            action->setEnabled(item->Enabled());
-        }
-        return;
-    }
-    if (menuBar_) {
-        menuBar_->hide();
-        menuBar_->deleteLater();
-    }
-    actions_.clear();
-    menuBar_ = new QMenuBar(widget_);
-    menuBar_->setNativeMenuBar(false);
-    BuildItems(menu->Items(), menuBar_);
-    builtVersion_ = menu->StructureVersion();
-    menuBar_->show();
-    LayoutChildren();
-}
-
-void QtFormHandle::BuildItems(TMenuItem* parent, QWidget* menu)
-{
-    for (int i = 0; i < parent->Count(); ++i) {
-        TMenuItem* item = parent->Items(i);
-        if (!item->Visible())
-            continue;
-        QString caption = QString::fromStdString(item->Caption());
-        QAction* action;
-        if (item->Count() > 0) {
-            auto* sub = new QMenu(caption, menu);
-            BuildItems(item, sub);
-            action = sub->menuAction();
-        } else {
-            action = new QAction(caption, menu);
-        }
-        action->setCheckable(item->Checked());
-        action->setChecked(item->Checked());
-        action->setEnabled(item->Enabled());
-        if (auto* bar = qobject_cast<QMenuBar*>(menu))
-            bar->addAction(action);
-        else
-            static_cast<QMenu*>(menu)->addAction(action);
-        if (item->Count() == 0) {
-            QObject::connect(action, &QAction::triggered, action, [this, item] {
-                Guarded(item, [item] { item->Click(); });
-                // Qt toggles checkable actions itself; the model's state decides.
-                if (alive_)
-                    ScheduleMenuUpdate();
-            });
-        }
-        actions_[item] = action;
-    }
 }

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "QtHandle.h"
+#include "framework/qt/QtHandle.h"
 
-#include "framework/Backend.h"
+#include "framework/backend/Backend.h"
 
-#include <QMap>
 #include <QPointer>
 #include <QWidget>
 
-class QMenu;
-class QMenuBar;
-class QAction;
+#include <memory>
+
 class QtFormHandle;
+class QtMenuBar;
 class QtPaintedWidget;
 class TCustomForm;
-class TMenuItem;
 
 // The top-level widget of a form: menu bar on top, the painted client area below.
 class QtFormWidget : public QWidget {
@@ -58,20 +56,13 @@ private:
     TFrameMetrics Frame() const;
     bool FrameIsReal() const;
     void ApplyFlags();
-    void ScheduleMenuUpdate();
-    void UpdateMenu();
-    void BuildItems(TMenuItem* parent, QWidget* menu);
     void ShowWindow();
     void Prepaint();
 
     QtPaintedWidget* client_;
-    QPointer<QMenuBar> menuBar_;
-    QMap<TMenuItem*, QPointer<QAction>> actions_;
-    unsigned builtVersion_ = ~0u;
-    bool menuUpdatePending_ = false;
+    std::unique_ptr<QtMenuBar> menuBar_;
     Qt::WindowFlags flags_;
     TFrameMetrics syncedFrame_; // the frame the window was last placed and sized with
     bool placedWithGuess_ = false; // ... and whether that frame was only the classic guess
     bool prepainted_ = false;
-    bool alive_ = true;
 };

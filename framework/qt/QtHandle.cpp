@@ -1,10 +1,10 @@
-#include "QtHandle.h"
+#include "framework/qt/QtHandle.h"
 
-#include "QtFonts.h"
-#include "QtPointerFilter.h"
+#include "framework/qt/QtFonts.h"
+#include "framework/qt/QtPointerFilter.h"
 
-#include "framework/Font.h"
-#include "framework/WinControl.h"
+#include "framework/graphics/Font.h"
+#include "framework/controls/WinControl.h"
 
 namespace {
 const char* const kControlProperty = "tcontrol";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/WindowHandle.h"
+#include "framework/backend/WindowHandle.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,13 +1,13 @@
-#include "QtNativeHandles.h"
+#include "framework/qt/QtNativeHandles.h"
 
-#include "framework/Application.h"
-#include "framework/Button.h"
-#include "framework/CheckBox.h"
-#include "framework/ComboBox.h"
-#include "framework/GroupBox.h"
-#include "framework/Memo.h"
-#include "framework/StatusBar.h"
-#include "framework/Strings.h"
+#include "framework/forms/Application.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/CheckBox.h"
+#include "framework/stdctrls/ComboBox.h"
+#include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/extctrls/StatusBar.h"
+#include "framework/classes/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "QtPaintedHandle.h"
+#include "framework/qt/QtPaintedHandle.h"
 
-#include "framework/Application.h"
-#include "framework/Backend.h"
-#include "framework/Canvas.h"
-#include "framework/Color.h"
-#include "framework/WinControl.h"
+#include "framework/forms/Application.h"
+#include "framework/backend/Backend.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
+#include "framework/controls/WinControl.h"
 
 #include <QImage>
 #include <QPainter>

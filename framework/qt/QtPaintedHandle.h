@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtHandle.h"
+#include "framework/qt/QtHandle.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "QtPointerFilter.h"
+#include "framework/qt/QtPointerFilter.h"
 
-#include "QtHandle.h"
+#include "framework/qt/QtHandle.h"
 
-#include "framework/Application.h"
-#include "framework/WinControl.h"
+#include "framework/forms/Application.h"
+#include "framework/controls/WinControl.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "QtTimerService.h"
+#include "framework/qt/QtTimerService.h"
 
-#include "framework/Application.h"
+#include "framework/forms/Application.h"
 
 #include <QTimerEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/TimerService.h"
+#include "framework/backend/TimerService.h"
 
 #include <QHash>
 #include <QObject>

@@ -3,8 +3,8 @@
 #include "VirtualDisplay.h"
 
 #include "SetupCtrls/BlendRing.h"
-#include "framework/Bitmap.h"
-#include "framework/JPEGImage.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/JPEGImage.h"
 
 #include <gtest/gtest.h>
 

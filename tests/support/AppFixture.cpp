@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "framework/Backend.h"
-#include "framework/Screen.h"
+#include "framework/backend/Backend.h"
+#include "framework/forms/Screen.h"
 
 void AppFixture::SetUp()
 {

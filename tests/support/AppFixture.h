@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/Application.h"
-#include "framework/ManualClock.h"
-#include "framework/ScriptedPointer.h"
+#include "framework/forms/Application.h"
+#include "framework/testing/ManualClock.h"
+#include "framework/testing/ScriptedPointer.h"
 
 #include <gtest/gtest.h>
 

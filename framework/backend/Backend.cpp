@@ -1,0 +1,83 @@
+#include "framework/backend/Backend.h"
+
+#include "framework/forms/Application.h"
+#include "framework/testing/ManualClock.h"
+#include "framework/forms/MessageBox.h"
+
+namespace {
+TBackendFactory& ScreenBackendFactory()
+{
+    static TBackendFactory factory = nullptr;
+    return factory;
+}
+
+std::unique_ptr<TBackend>& Current()
+{
+    static std::unique_ptr<TBackend> backend = std::make_unique<TBackend>();
+    return backend;
+}
+} // namespace
+
+void TBackend::ProcessMessages()
+{
+    // What these calls post waits for the next round.
+    std::vector<std::function<void()>> due;
+    due.swap(posted_);
+    for (auto& fn : due)
+        Guarded(nullptr, fn);
+}
+
+int TBackend::MessageBox(const std::string&, const std::string&, unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+    }
+}
+
+TFrameMetrics ClassicFrameMetrics(TFormBorderStyle style)
+{
+    // Sizing frames are 4 pixels, fixed ones 3; captions 19, small (tool) captions 16.
+    switch (style) {
+    case bsNone: return {};
+    case bsSingle:
+    case bsDialog: return {3, 3 + 19, 3, 3};
+    case bsToolWindow: return {3, 3 + 16, 3, 3};
+    case bsSizeToolWin: return {4, 4 + 16, 4, 4};
+    case bsSizeable:
+    default: return {4, 4 + 19, 4, 4};
+    }
+}
+
+TFrameMetrics TBackend::FrameMetrics(TFormBorderStyle style, bool maximized)
+{
+    return maximized ? TFrameMetrics{} : ClassicFrameMetrics(style);
+}
+
+TTimerService& TBackend::Timers()
+{
+    static TManualClock clock; // without a screen nothing ever advances it
+    return clock;
+}
+
+TBackend& Backend() { return *Current(); }
+
+void SetBackend(std::unique_ptr<TBackend> backend)
+{
+    Current() = backend ? std::move(backend) : std::make_unique<TBackend>();
+}
+
+bool RegisterScreenBackend(TBackendFactory factory)
+{
+    ScreenBackendFactory() = factory;
+    return true;
+}
+
+std::unique_ptr<TBackend> CreateScreenBackend()
+{
+    TBackendFactory factory = ScreenBackendFactory();
+    return factory ? factory() : nullptr;
+}

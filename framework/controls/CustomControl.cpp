@@ -1,0 +1,22 @@
+#include "framework/controls/CustomControl.h"
+
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Canvas.h"
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::Paint() {}
+
+void TCustomControl::PaintWindow(TCanvas& canvas)
+{
+    struct Unbind {
+        TCanvas* c;
+        ~Unbind() { c->Unbind(); }
+    } unbind{canvas_.get()};
+    TRect clip = canvas.ClipRect();
+    TPoint o = canvas.Origin();
+    canvas_->Bind(canvas.Surface(), o, {clip.Left + o.X, clip.Top + o.Y, clip.Right + o.X, clip.Bottom + o.Y});
+    Paint();
+}

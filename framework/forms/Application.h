@@ -1,0 +1,110 @@
+#pragma once
+
+#include "framework/classes/Component.h"
+#include "framework/classes/Event.h"
+#include "framework/forms/MessageBox.h"
+#include "framework/classes/Types.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TControl;
+class TCustomForm;
+class TTimerService;
+class TWinControl;
+
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, const std::string& Message)>;
+
+// The program: its forms, message loop, idle moment, error reporting and the pointer.
+class TApplication : public TComponent {
+public:
+    T_CLASS_NAME(TApplication)
+
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Brings up the screen backend unless one is installed already.
+    void Initialize();
+
+    // Creates a form owned by the application; the first one becomes the main form.
+    template <class F>
+    void CreateForm(F*& Reference)
+    {
+        Reference = new F(this);
+        if (!mainForm_)
+            mainForm_ = Reference;
+    }
+    TCustomForm* MainForm() const { return mainForm_; }
+
+    // Shows the main form and runs the message loop until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ProcessMessages();
+
+    // The message queue has just run empty (the backend calls it; tests may too).
+    void Idle();
+    TIdleEvent OnIdle;
+
+    // Reports the exception being handled: OnException if set, else a message box.
+    void HandleException(TObject* Sender);
+    void ShowException(const std::string& message);
+    TExceptionEvent OnException;
+
+    int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
+    void SetMessageBoxResponder(TMessageBoxResponder responder) { responder_ = std::move(responder); }
+
+    std::string Title() const;
+    void SetTitle(const std::string& value) { title_ = value; }
+
+    TTimerService& Timers();
+    void SetTimerService(TTimerService* service) { timers_ = service; }
+
+    // The pointer: its screen position (scripted in tests) and the control under it.
+    TPoint CursorPos() const;
+    void SetCursorOverride(std::optional<TPoint> pos) { cursorOverride_ = pos; }
+    TControl* MouseControl() const { return mouseControl_; }
+    // While scripted (tests), the real pointer's events are ignored.
+    bool PointerScripted() const { return pointerScripted_; }
+    void SetPointerScripted(bool value) { pointerScripted_ = value; }
+    // The pointer is now over control (nullptr: over none of ours): sends the
+    // pointer notifications to the control left and the control entered.
+    void PointerOver(TControl* control);
+    // The pointer is at a client point of a window: tracks the light-weight child under it.
+    void PointerAt(TWinControl* window, TPoint clientPos);
+    void PointerLeftWindow(TWinControl* window);
+    // A mouse button message for the control at a client point of window (or the capture).
+    void MouseButton(TWinControl* window, TPoint clientPos, unsigned Msg);
+
+    TControl* CaptureControl() const { return captureControl_; }
+    void SetCaptureControl(TControl* control) { captureControl_ = control; }
+
+    // Frees form from the message loop, after the handler that released it.
+    void ReleaseForm(TCustomForm* form);
+    void FormGone(TCustomForm* form);
+
+    void ControlDestroyed(TControl* control);
+    void ControlRemoved(TControl* control);
+
+private:
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool running_ = false;
+    TMessageBoxResponder responder_;
+    std::string title_;
+    TTimerService* timers_ = nullptr;
+    std::optional<TPoint> cursorOverride_;
+    TControl* mouseControl_ = nullptr;
+    TControl* captureControl_ = nullptr;
+    bool pointerScripted_ = false;
+    std::vector<TCustomForm*> released_;
+};
+
+extern TApplication* Application;
+
+// Runs fn; an exception that escapes it is handed to Application->HandleException.
+// Every call from the screen backend into the model goes through here.
+void Guarded(TObject* Sender, const std::function<void()>& fn) noexcept;

@@ -1,0 +1,280 @@
+#include "framework/forms/CustomForm.h"
+
+#include "framework/forms/Application.h"
+#include "framework/classes/Exception.h"
+#include "framework/backend/Backend.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/forms/Screen.h"
+#include "framework/controls/SizeConstraints.h"
+#include "framework/backend/WindowHandle.h"
+
+#include <algorithm>
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
+    TCustomControl::SetVisible(false);
+    SetBounds(0, 0, 320, 240);
+    SetColor(clBtnFace);
+    Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    MarkDestroying();
+    if (menu_)
+        menu_->RemoveForm(this);
+    DestroyComponents();
+    Screen->RemoveForm(this);
+    if (Application)
+        Application->FormGone(this);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle value)
+{
+    if (borderStyle_ == value)
+        return;
+    borderStyle_ = value;
+    SyncHandle({syStyle});
+    Resize();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle value)
+{
+    if (formStyle_ == value)
+        return;
+    formStyle_ = value;
+    SyncHandle({syStyle});
+}
+
+void TCustomForm::SetWindowState(TWindowState value)
+{
+    if (windowState_ == value)
+        return;
+    windowState_ = value;
+    SyncHandle({syState});
+}
+
+void TCustomForm::SetMenu(TMainMenu* value)
+{
+    if (menu_ == value)
+        return;
+    if (menu_)
+        menu_->RemoveForm(this);
+    menu_ = value;
+    if (menu_)
+        menu_->AddForm(this);
+    SyncHandle({syMenu});
+    Resize();
+}
+
+void TCustomForm::MenuChanged() { SyncHandle({syMenu}); }
+
+TRect TCustomForm::NonClientMargins() const
+{
+    TFrameMetrics f = Backend().FrameMetrics(borderStyle_, windowState_ == wsMaximized);
+    int menu = menu_ ? Backend().MenuBarHeight() : 0;
+    return {f.Left, f.Top + menu, f.Right, f.Bottom};
+}
+
+void TCustomForm::FrameChanged(int dw, int dh)
+{
+    if (dw == 0 && dh == 0)
+        return;
+    const int width = Width() + dw, height = Height() + dh; // before the limits may move it
+    TSizeConstraints* c = Constraints();
+    auto grow = [](int limit, int by) { return limit > 0 ? std::max(1, limit + by) : limit; };
+    c->SetMinWidth(grow(c->MinWidth(), dw));
+    c->SetMaxWidth(grow(c->MaxWidth(), dw));
+    c->SetMinHeight(grow(c->MinHeight(), dh));
+    c->SetMaxHeight(grow(c->MaxHeight(), dh));
+    SetBounds(Left(), Top(), width, height);
+}
+
+TRect TCustomForm::ClientRect() const
+{
+    TRect m = NonClientMargins();
+    int w = Width() - m.Left - m.Right;
+    int h = Height() - m.Top - m.Bottom;
+    return Rect(0, 0, w < 0 ? 0 : w, h < 0 ? 0 : h);
+}
+
+void TCustomForm::SetClientWidth(int value)
+{
+    TRect m = NonClientMargins();
+    SetWidth(value + m.Left + m.Right);
+}
+
+void TCustomForm::SetClientHeight(int value)
+{
+    TRect m = NonClientMargins();
+    SetHeight(value + m.Top + m.Bottom);
+}
+
+TPoint TCustomForm::ClientOrigin() const
+{
+    TRect m = NonClientMargins();
+    return {Left() + m.Left, Top() + m.Top};
+}
+
+void TCustomForm::SetActiveControl(TWinControl* value)
+{
+    if (activeControl_ == value)
+        return;
+    if (value && (value == this || !ContainsControl(value)))
+        throw EInvalidOperation("Cannot focus a control that is not on the form");
+    activeControl_ = value;
+    if (value && active_ && value->Handle())
+        value->Handle()->SetFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    activeControl_ = Control;
+    if (Control && Control->Handle())
+        Control->Handle()->SetFocus();
+}
+
+void TCustomForm::SetIconData(std::vector<std::uint8_t> data)
+{
+    iconData_ = std::move(data);
+    SyncHandle({syIcon});
+}
+
+void TCustomForm::PlaceForShowing()
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    const TRect work = Screen->WorkAreaRect();
+    if (Align() == alClient) {
+        // A client-aligned form fills the desktop's work area in place of its design bounds.
+        SetBounds(work.Left, work.Top, work.Width(), work.Height());
+        return;
+    }
+    switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+        break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+        TCustomForm* main = position_ == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner()) : nullptr;
+        if (!main && Application)
+            main = Application->MainForm();
+        if (main && main != this)
+            SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2,
+                      Width(), Height());
+        else
+            SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+        break;
+    }
+    case poDefault:
+    case poDefaultPosOnly: {
+        // The system's choice: a cascade from the work area's top-left corner.
+        static int cascade = 0;
+        int step = 24 * (cascade++ % 8);
+        SetBounds(work.Left + 24 + step, work.Top + 24 + step, Width(), Height());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TCustomForm::SetVisible(bool value)
+{
+    if (value == Visible())
+        return;
+    if (value) {
+        PlaceForShowing();
+        HandleNeeded();
+    }
+    bool wasActive = active_;
+    TCustomControl::SetVisible(value);
+    if (value) {
+        if (OnShow)
+            OnShow(this);
+        if (Handle())
+            Handle()->Activate();
+    } else {
+        if (OnHide)
+            OnHide(this);
+        // The window system keeps pointing at a hidden active window; hand activation on.
+        if (wasActive || Screen->ActiveForm() == this)
+            Screen->ActivateNextAfterHiding(this);
+    }
+}
+
+void TCustomForm::BringToFront()
+{
+    if (!Visible())
+        SetVisible(true);
+    else if (Handle())
+        Handle()->Activate();
+}
+
+void TCustomForm::Close()
+{
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone)
+        return;
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else if (action == caHide)
+        SetVisible(false);
+    else if (action == caFree)
+        Release();
+    else if (action == caMinimize)
+        SetWindowState(wsMinimized);
+}
+
+void TCustomForm::Release()
+{
+    SetVisible(false);
+    if (Application)
+        Application->ReleaseForm(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action)
+{
+    if (OnClose)
+        OnClose(this, Action);
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TCustomForm::SetActive(bool value)
+{
+    if (active_ == value)
+        return;
+    active_ = value;
+    Perform(WM_ACTIVATE, value ? WA_ACTIVE : WA_INACTIVE, 0);
+    if (value) {
+        if (OnActivate)
+            OnActivate(this);
+    } else if (OnDeactivate) {
+        OnDeactivate(this);
+    }
+}
+
+void TCustomForm::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_ACTIVATE) {
+        WMActivateDefault(Message);
+        return;
+    }
+    TCustomControl::Dispatch(Message);
+}
+
+void TCustomForm::WMActivateDefault(TMessage& Message)
+{
+    // An activated form gives the focus back to the control that had it.
+    if (LoWord(Message.WParam) != WA_INACTIVE && activeControl_ && activeControl_->Handle())
+        activeControl_->Handle()->SetFocus();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "framework/graphics/Color.h"
+#include "framework/classes/Event.h"
+#include "framework/classes/Persistent.h"
+#include "framework/classes/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+class TBrush;
+class TFont;
+class TGraphic;
+class TPen;
+
+// Memory a canvas draws on: rows from the top, 4 bytes per pixel in the order blue, green,
+// red, fourth. Everything the canvas paints writes 0 in the fourth byte (the screen
+// backend shows the memory as an RGB image that ignores it); copies keep it as it is.
+struct TSurface {
+    std::uint8_t* Bits = nullptr;
+    int Width = 0;
+    int Height = 0;
+    std::ptrdiff_t Stride = 0;
+};
+
+// Draws in software onto a bound surface. Coordinates are canvas coordinates: canvas (0,0)
+// lies at Origin() on the surface. Every operation is clipped to the clip rectangle, which
+// never extends beyond the surface, so no coordinates, however large, touch other memory.
+// Drawing on an unbound canvas raises EInvalidOperation. OnChange fires after each drawing
+// operation (a bitmap uses it to report that its image changed).
+class TCanvas : public TPersistent {
+public:
+    T_CLASS_NAME(TCanvas)
+
+    TCanvas();
+    ~TCanvas() override;
+
+    // clip is in surface coordinates and is intersected with the surface.
+    void Bind(const TSurface& surface, TPoint origin, const TRect& clip);
+    void Bind(const TSurface& surface) { Bind(surface, {}, Rect(0, 0, surface.Width, surface.Height)); }
+    void Unbind();
+    bool Bound() const { return bound_; }
+
+    TSurface Surface() const { return surface_; }
+    TPoint Origin() const { return origin_; }
+    // In canvas coordinates; empty when unbound.
+    TRect ClipRect() const;
+    // The pixel at canvas (x, y), or nullptr outside the clip.
+    std::uint8_t* PixelAddress(int x, int y) const;
+
+    TBrush* Brush() const { return brush_.get(); }
+    TPen* Pen() const { return pen_.get(); }
+    TFont* Font() const { return font_.get(); }
+
+    TPoint PenPos() const { return penPos_; }
+    void SetPenPos(TPoint p) { penPos_ = p; }
+
+    // Brush fill of the rectangle; nothing with bsClear.
+    void FillRect(const TRect& r);
+    // One-pixel border in the brush colour; nothing with bsClear.
+    void FrameRect(const TRect& r);
+    // Pen outline on the edge pixels (Left..Right-1, Top..Bottom-1), the inside filled with
+    // the brush unless bsClear. With psClear the fill covers Left..Right-2, Top..Bottom-2,
+    // as on the platform. The dash pattern runs clockwise from the top-left corner. A pen
+    // wider than one pixel is centred on the edge.
+    void Rectangle(const TRect& r);
+    void Rectangle(int left, int top, int right, int bottom) { Rectangle(Rect(left, top, right, bottom)); }
+
+    void MoveTo(int x, int y) { penPos_ = {x, y}; }
+    // Draws from PenPos up to but not including (x, y), then moves PenPos there. The dash
+    // pattern starts afresh with every call.
+    void LineTo(int x, int y);
+
+    // CLR_INVALID outside the clip.
+    TColor Pixels(int x, int y) const;
+    void SetPixels(int x, int y, TColor color);
+
+    // The graphic at its own size, or stretched into dest. Nothing for nullptr or an empty graphic.
+    void Draw(int x, int y, const TGraphic* graphic);
+    void StretchDraw(const TRect& dest, const TGraphic* graphic);
+
+    // Copies sourceRect of source (in its canvas coordinates) into dest: a plain copy when
+    // the sizes agree, nearest-neighbour scaling otherwise; a negative extent on one side
+    // mirrors. Source pixels outside the source's surface leave the destination as it is.
+    void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect);
+
+    // The primitive behind CopyRect and the graphics' Draw: sourceRect is in surface
+    // coordinates of source, which is only read. With transparentRgb set (0x00BBGGRR),
+    // source pixels of that colour are skipped.
+    void StretchSurface(const TRect& dest, const TSurface& source, const TRect& sourceRect,
+                        const std::uint32_t* transparentRgb = nullptr);
+
+    const TNotifyEvent& OnChange() const { return onChange_; }
+    void SetOnChange(TNotifyEvent handler) { onChange_ = std::move(handler); }
+
+private:
+    void Blit(const TRect& dest, const TSurface& source, const TRect& sourceRect, TPoint sourceOrigin,
+              const std::uint32_t* transparentRgb);
+    void RequireBound() const;
+    void Changed();
+
+    TSurface surface_;
+    TPoint origin_;
+    TRect clip_;
+    bool bound_ = false;
+    TPoint penPos_;
+    std::unique_ptr<TBrush> brush_;
+    std::unique_ptr<TPen> pen_;
+    std::unique_ptr<TFont> font_;
+    TNotifyEvent onChange_;
+};

@@ -1,0 +1,183 @@
+#include "framework/graphics/JPEGImage.h"
+
+#include "framework/graphics/Bitmap.h"
+#include "framework/classes/Exception.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports errors through callbacks that must not return. They jump back into
+// DecodeJpeg, which therefore keeps no C++ objects with destructors in its frame; the
+// exception is thrown only after it has returned.
+struct ErrorManager {
+    jpeg_error_mgr base; // first, so libjpeg's pointer to it is a pointer to the whole
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void FailJpeg(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void EmitJpeg(j_common_ptr info, int level)
+{
+    // Level -1 is a warning: corrupt or truncated data that libjpeg would patch over.
+    if (level < 0)
+        FailJpeg(info);
+}
+
+struct JpegInfo {
+    int width;
+    int height;
+    int components;
+    bool progressive;
+};
+
+// Reads the header into *out and, when pixels is given (room for width x height at stride),
+// decodes the image into it as blue, green, red, 0. Returns false with message filled
+// (JMSG_LENGTH_MAX bytes) on any libjpeg error or warning.
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::uint8_t* pixels,
+                std::ptrdiff_t stride, char* message)
+{
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = FailJpeg;
+    errors.base.emit_message = EmitJpeg;
+    errors.message[0] = '\0';
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::memcpy(message, errors.message, JMSG_LENGTH_MAX);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    out->width = static_cast<int>(info.image_width);
+    out->height = static_cast<int>(info.image_height);
+    out->components = info.num_components;
+    out->progressive = jpeg_has_multiple_scans(&info);
+    if (!pixels || (out->components != 1 && out->components != 3)) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+
+    info.out_color_space = out->components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&info);
+    JDIMENSION rowSize = info.output_width * static_cast<JDIMENSION>(info.output_components);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, rowSize, 1);
+    while (info.output_scanline < info.output_height) {
+        std::uint8_t* target = pixels + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
+        jpeg_read_scanlines(&info, row, 1);
+        const JSAMPLE* source = row[0];
+        for (JDIMENSION x = 0; x < info.output_width; ++x, target += 4) {
+            if (info.output_components == 1) {
+                target[0] = target[1] = target[2] = source[x];
+            } else {
+                target[0] = source[3 * x + 2];
+                target[1] = source[3 * x + 1];
+                target[2] = source[3 * x];
+            }
+            target[3] = 0;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    throw EInvalidGraphic("JPEG error: " + why);
+}
+
+} // namespace
+
+TJPEGImage::TJPEGImage() : bitmap_(std::make_unique<TBitmap>())
+{
+}
+
+TJPEGImage::~TJPEGImage() = default;
+
+int TJPEGImage::Width() const
+{
+    return bitmap_->Width();
+}
+
+int TJPEGImage::Height() const
+{
+    return bitmap_->Height();
+}
+
+bool TJPEGImage::Empty() const
+{
+    return bitmap_->Empty();
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) const
+{
+    bitmap_->Draw(canvas, dest);
+}
+
+void TJPEGImage::Assign(const TPersistent* Source)
+{
+    if (Source == this)
+        return;
+    if (!Source) {
+        data_.clear();
+        bitmap_ = std::make_unique<TBitmap>();
+        progressive_ = false;
+        Changed();
+        return;
+    }
+    auto* jpeg = dynamic_cast<const TJPEGImage*>(Source);
+    if (!jpeg) {
+        TGraphic::Assign(Source);
+        return;
+    }
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->Assign(jpeg->bitmap_.get());
+    data_ = jpeg->data_;
+    bitmap_ = std::move(bitmap);
+    progressive_ = jpeg->progressive_;
+    Changed();
+}
+
+void TJPEGImage::LoadFromBytes(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) {
+        Assign(nullptr);
+        return;
+    }
+    JpegInfo info{};
+    char message[JMSG_LENGTH_MAX];
+    if (!DecodeJpeg(data, size, &info, nullptr, 0, message))
+        Fail(message);
+    if (info.components == 4)
+        Fail("CMYK images are not supported");
+    if (info.components != 1 && info.components != 3)
+        Fail("images with " + std::to_string(info.components) + " colour components are not supported");
+
+    auto bitmap = std::make_unique<TBitmap>();
+    try {
+        bitmap->SetSize(info.width, info.height);
+    } catch (const EOutOfResources& e) {
+        Fail(e.Message());
+    }
+    if (!DecodeJpeg(data, size, &info, bitmap->ScanLine(0), bitmap->Stride(), message))
+        Fail(message);
+
+    data_.assign(data, data + size);
+    bitmap_ = std::move(bitmap);
+    progressive_ = info.progressive;
+    Changed();
+}

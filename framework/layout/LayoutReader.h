@@ -1,0 +1,202 @@
+#pragma once
+
+#include "framework/layout/ClassRegistry.h"
+#include "framework/graphics/Color.h"
+#include "framework/classes/Exception.h"
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TComponent;
+class TStrings;
+
+// State of one layout read: where errors are reported, and the references and
+// handlers that are resolved by name once the whole tree has been read.
+class TLayoutContext {
+public:
+    TLayoutContext(TComponent* root, const TClassInfo* rootInfo, std::string fileName)
+        : root_(root), rootInfo_(rootInfo), fileName_(std::move(fileName)) {}
+
+    [[noreturn]] void Fail(int line, const std::string& what) const;
+
+    // The property being applied, for messages.
+    void SetCurrent(const std::string& objectName, const std::string& property, int line)
+    {
+        object_ = objectName;
+        property_ = property;
+        line_ = line;
+    }
+
+    int ToInt(const TLayoutValue& v) const;
+    bool ToBool(const TLayoutValue& v) const;
+    double ToFloat(const TLayoutValue& v) const;
+    std::string ToString(const TLayoutValue& v) const;
+    TColor ToColor(const TLayoutValue& v) const;
+    int ToEnum(const TLayoutValue& v, const std::vector<const char*>& names) const;
+    std::uint64_t ToSet(const TLayoutValue& v, const std::vector<const char*>& names) const;
+    void ToStrings(const TLayoutValue& v, TStrings* into) const;
+    std::vector<std::uint8_t> ToBytes(const TLayoutValue& v) const;
+
+    // assign(target) stores the reference; it returns false when target is of the wrong class.
+    void AddReference(const TLayoutValue& v, std::function<bool(TComponent* target)> assign);
+    // assign(event) stores the handler method named by v, of event type E.
+    template <class E>
+    void AddHandler(const TLayoutValue& v, std::function<void(const E&)> assign)
+    {
+        std::string name = RequireIdent(v);
+        Defer(v.Line, [this, name, assign, line = v.Line, prop = property_, obj = object_] {
+            const TClassInfo::MethodBinder* binder = rootInfo_ ? rootInfo_->FindMethod(name) : nullptr;
+            if (!binder)
+                Fail(line, "unknown handler '" + name + "' for property '" + prop + "' of " + obj);
+            std::any bound = (*binder)(root_);
+            const E* event = std::any_cast<E>(&bound);
+            if (!event)
+                Fail(line, "handler '" + name + "' does not fit property '" + prop + "' of " + obj);
+            assign(*event);
+        });
+    }
+
+    void RunFixups();
+    TComponent* Root() const { return root_; }
+
+private:
+    std::string RequireIdent(const TLayoutValue& v) const;
+    std::string Expected(const char* what, const TLayoutValue& v) const;
+    void Defer(int line, std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); (void)line; }
+
+    TComponent* root_;
+    const TClassInfo* rootInfo_;
+    std::string fileName_;
+    std::string object_;
+    std::string property_;
+    int line_ = 0;
+    std::vector<std::function<void()>> fixups_;
+};
+
+// Reads a stored layout into root, whose class must be the layout's top object class
+// (registered with its properties, handlers and fields). Creates the children owned by
+// root, sets their properties, resolves references and handlers, binds root's fields,
+// runs Loaded on everything and finally, for a form, OnCreate.
+// Errors raise ELayoutError "file:line: what".
+void ReadLayout(TComponent* root, std::string_view text, const std::string& fileName);
+
+// Typed registration of a class's stored properties.
+template <class T>
+class TClassBuilder {
+public:
+    explicit TClassBuilder(TClassInfo& info) : info_(info) {}
+
+    template <class F>
+    TClassBuilder& Prop(const char* name, F apply)
+    {
+        info_.AddProperty(name, [apply](TComponent* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            apply(static_cast<T*>(c), v, ctx);
+        });
+        return *this;
+    }
+    template <class F>
+    TClassBuilder& Int(const char* name, F set)
+    {
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) { set(c, ctx.ToInt(v)); });
+    }
+    template <class F>
+    TClassBuilder& Bool(const char* name, F set)
+    {
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) { set(c, ctx.ToBool(v)); });
+    }
+    template <class F>
+    TClassBuilder& String(const char* name, F set)
+    {
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) { set(c, ctx.ToString(v)); });
+    }
+    template <class F>
+    TClassBuilder& Color(const char* name, F set)
+    {
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) { set(c, ctx.ToColor(v)); });
+    }
+    template <class E, class F>
+    TClassBuilder& Enum(const char* name, std::initializer_list<const char*> names, F set)
+    {
+        std::vector<const char*> list(names);
+        return Prop(name, [set, list](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            set(c, static_cast<E>(ctx.ToEnum(v, list)));
+        });
+    }
+    template <class S, class F>
+    TClassBuilder& Set(const char* name, std::initializer_list<const char*> names, F set)
+    {
+        std::vector<const char*> list(names);
+        return Prop(name, [set, list](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            set(c, S::FromBits(ctx.ToSet(v, list)));
+        });
+    }
+    // A reference to another component of class R, resolved after the whole layout.
+    template <class R, class F>
+    TClassBuilder& Ref(const char* name, F set)
+    {
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            ctx.AddReference(v, [set, c](TComponent* target) {
+                R* r = dynamic_cast<R*>(target);
+                if (!r)
+                    return false;
+                set(c, r);
+                return true;
+            });
+        });
+    }
+    // A handler method of the layout's window, of event type E.
+    template <class E, class F>
+    TClassBuilder& Handler(const char* name, F set)
+    {
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            ctx.AddHandler<E>(v, [set, c](const E& e) { set(c, e); });
+        });
+    }
+
+    // For a window class: a handler method that layouts may name.
+    template <class R, class... A>
+    TClassBuilder& Method(const char* name, R (T::*method)(A...))
+    {
+        info_.AddMethod(name, [method](TComponent* root) -> std::any {
+            return TEvent<R(A...)>(static_cast<T*>(root), method);
+        });
+        return *this;
+    }
+    // For a window class: a field that receives the component of that name.
+    template <class C>
+    TClassBuilder& Field(const char* name, C* T::*field)
+    {
+        info_.AddField(name, [field](TComponent* root, TComponent* component) {
+            C* typed = dynamic_cast<C*>(component);
+            if (!typed)
+                return false;
+            static_cast<T*>(root)->*field = typed;
+            return true;
+        });
+        return *this;
+    }
+
+private:
+    TClassInfo& info_;
+};
+
+// Registers class T under its name, creatable by the reader, with the parent's properties.
+template <class T>
+TClassBuilder<T> RegisterComponentClass(const char* name, const char* parent)
+{
+    return TClassBuilder<T>(TClassRegistry::Register(name, parent, [](TComponent* owner) -> TComponent* {
+        return new T(owner);
+    }));
+}
+
+// Registers a class that only layouts' roots use (no factory), e.g. a program's main window.
+template <class T>
+TClassBuilder<T> RegisterRootClass(const char* name, const char* parent)
+{
+    return TClassBuilder<T>(TClassRegistry::Register(name, parent, nullptr));
+}

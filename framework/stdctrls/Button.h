@@ -1,0 +1,22 @@
+#pragma once
+
+#include "framework/controls/WinControl.h"
+
+// A push button.
+class TButton : public TWinControl {
+public:
+    T_CLASS_NAME(TButton)
+
+    explicit TButton(TComponent* AOwner);
+    TWidgetKind WidgetKind() const override { return wkButton; }
+
+    // Enter presses the default button, Esc the cancel button of the form.
+    bool Default() const { return default_; }
+    void SetDefault(bool value);
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool value);
+
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+};

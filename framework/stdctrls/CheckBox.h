@@ -1,0 +1,22 @@
+#pragma once
+
+#include "framework/controls/WinControl.h"
+
+// A check box. OnClick fires on every change of Checked, also when code sets it.
+class TCheckBox : public TWinControl {
+public:
+    T_CLASS_NAME(TCheckBox)
+
+    explicit TCheckBox(TComponent* AOwner);
+    TWidgetKind WidgetKind() const override { return wkCheckBox; }
+
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);
+    // The user toggled the box on screen.
+    void Toggle() { SetChecked(!checked_); }
+    // A click on the box toggles it; the change raises OnClick.
+    void Click() override;
+
+private:
+    bool checked_ = false;
+};

@@ -1,0 +1,103 @@
+#include "framework/testing/ScriptedPointer.h"
+
+#include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/forms/Screen.h"
+
+#include <vector>
+
+TScriptedPointer::TScriptedPointer()
+{
+    if (Application) {
+        Application->SetPointerScripted(true);
+        Application->SetCursorOverride(position_);
+    }
+}
+
+TScriptedPointer::~TScriptedPointer()
+{
+    if (Application) {
+        Application->SetPointerScripted(false);
+        Application->SetCursorOverride(std::nullopt);
+    }
+}
+
+static TWinControl* Descend(TWinControl* window, TPoint& client)
+{
+    for (int i = window->ControlCount() - 1; i >= 0; --i) {
+        auto* w = dynamic_cast<TWinControl*>(window->Controls(i));
+        if (!w || !w->Visible() || !w->BoundsRect().Contains(client))
+            continue;
+        client = {client.X - w->Left(), client.Y - w->Top()};
+        return Descend(w, client);
+    }
+    return window;
+}
+
+TWinControl* TScriptedPointer::WindowAt(TPoint screen, TPoint& client)
+{
+    std::vector<TCustomForm*> order;
+    for (TCustomForm* f : Screen->FormList())
+        if (f->FormStyle() == fsStayOnTop)
+            order.push_back(f);
+    for (TCustomForm* f : Screen->FormList())
+        if (f->FormStyle() != fsStayOnTop)
+            order.push_back(f);
+    for (TCustomForm* f : order) {
+        if (!f->Visible() || !f->BoundsRect().Contains(screen))
+            continue;
+        client = f->ScreenToClient(screen);
+        if (!f->ClientRect().Contains(client))
+            return f; // frame, caption or menu bar
+        return Descend(f, client);
+    }
+    return nullptr;
+}
+
+void TScriptedPointer::MoveTo(TPoint screen)
+{
+    position_ = screen;
+    if (!Application)
+        return;
+    Application->SetCursorOverride(screen);
+    // Handlers' errors are reported as the real pointer's are, not thrown at the script.
+    Guarded(nullptr, [&] {
+        TPoint client;
+        if (TWinControl* w = WindowAt(screen, client))
+            Application->PointerAt(w, client);
+        else
+            Application->PointerOver(nullptr);
+    });
+}
+
+void TScriptedPointer::Press()
+{
+    Guarded(nullptr, [&] {
+        TPoint client;
+        if (TWinControl* w = WindowAt(position_, client))
+            Application->MouseButton(w, client, WM_LBUTTONDOWN);
+    });
+}
+
+void TScriptedPointer::Release()
+{
+    Guarded(nullptr, [&] {
+        TPoint client;
+        TWinControl* w = WindowAt(position_, client);
+        // Outside every window the control that took the press still gets the release,
+        // at the pointer's real place, as a captured pointer does.
+        if (TControl* capture = Application->CaptureControl(); !w && capture) {
+            w = capture->HasWindow() ? static_cast<TWinControl*>(capture) : capture->Parent();
+            if (w)
+                client = w->ScreenToClient(position_);
+        }
+        if (w)
+            Application->MouseButton(w, client, WM_LBUTTONUP);
+    });
+}
+
+void TScriptedPointer::Click()
+{
+    Press();
+    Release();
+}
