@@ -41,7 +41,7 @@
 #error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
 #endif
 #ifdef __clang__
-#pragma STDC FP_CONTRACT OFF  // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
+#pragma STDC FP_CONTRACT OFF // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
 #endif
 
 #if defined(__x86_64__) || defined(_M_X64) || (defined(__i386__) && defined(__SSE2__))
@@ -61,7 +61,7 @@
 namespace BlendRingDetail {
 namespace {
 
-constexpr float kInnerDisc = 0.5929f;  // 0.77 squared
+constexpr float kInnerDisc = 0.5929f; // 0.77 squared
 constexpr float kDiscWeight = 0.16f;
 // A float blend this close to a half-integer is redone in double.
 constexpr float kSafeRounding = 0.5f - 0x1p-14f;
@@ -70,10 +70,10 @@ struct Params {
     float sx;
     float alpha;
     bool whiteCore;
-    double tint[3];  // blue, green, red: the byte order of a pixel
+    double tint[3]; // blue, green, red: the byte order of a pixel
     float tintF[3];
-    bool tinted[3];  // tint != 0; otherwise old*w + 0*k is just old*w
-    float discK, discW;  // the weights of every disc pixel
+    bool tinted[3];     // tint != 0; otherwise old*w + 0*k is just old*w
+    float discK, discW; // the weights of every disc pixel
 };
 
 // The disc's result for each old byte value, already moved to its channel's
@@ -134,12 +134,13 @@ RowRuns FindRuns(int width, int centre, float sx, float halfWidth, float vv)
     const float ring = std::sqrt(1.0f - vv);
     r.ringBegin = FirstTrue(0, centre, guess(ring, -1), [&](int x) { return DistSq(x, sx, vv) < 1.0f; });
     r.ringEnd = FirstTrue(centre, width, guess(ring, 1), [&](int x) { return !(DistSq(x, sx, vv) < 1.0f); });
-    if (!(vv < kInnerDisc)) {  // d >= v*v: no disc in this row
+    if (!(vv < kInnerDisc)) { // d >= v*v: no disc in this row
         r.discBegin = r.discEnd = centre;
         return r;
     }
     const float disc = std::sqrt(kInnerDisc - vv);
-    r.discBegin = FirstTrue(r.ringBegin, centre, guess(disc, -1), [&](int x) { return DistSq(x, sx, vv) < kInnerDisc; });
+    r.discBegin =
+        FirstTrue(r.ringBegin, centre, guess(disc, -1), [&](int x) { return DistSq(x, sx, vv) < kInnerDisc; });
     r.discEnd = FirstTrue(centre, r.ringEnd, guess(disc, 1), [&](int x) { return !(DistSq(x, sx, vv) < kInnerDisc); });
     return r;
 }
@@ -234,7 +235,7 @@ struct Sse2Kernel {
     const Params& prm;
     DiscTable& table;
 
-    static __m128i Select(__m128i mask, __m128i a, __m128i b)  // mask ? a : b
+    static __m128i Select(__m128i mask, __m128i a, __m128i b) // mask ? a : b
     {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
@@ -320,7 +321,8 @@ struct Sse2Kernel {
     {
         const __m128 k = _mm_set1_ps(prm.discK), w = _mm_set1_ps(prm.discW);
         for (int v = 0; v < 256; v += 4) {
-            const __m128i src = _mm_add_epi32(_mm_set1_epi32(v * 0x010101), _mm_setr_epi32(0, 0x010101, 0x020202, 0x030303));
+            const __m128i src =
+                _mm_add_epi32(_mm_set1_epi32(v * 0x010101), _mm_setr_epi32(0, 0x010101, 0x020202, 0x030303));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(&table.value[0][v]), ChannelDouble<0>(src, w, k));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(&table.value[1][v]), ChannelDouble<1>(src, w, k));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(&table.value[2][v]), ChannelDouble<2>(src, w, k));
@@ -368,8 +370,8 @@ struct Avx2Kernel {
     BLENDRING_TARGET_AVX2 __m256i ChannelDouble(__m256i src, __m256 w, __m256 k) const
     {
         const __m256i v = Byte<C>(src);
-        __m256d lo = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)),
-                                   _mm256_cvtps_pd(_mm256_castps256_ps128(w)));
+        __m256d lo =
+            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), _mm256_cvtps_pd(_mm256_castps256_ps128(w)));
         __m256d hi = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)),
                                    _mm256_cvtps_pd(_mm256_extractf128_ps(w, 1)));
         if (prm.tinted[C]) {
@@ -410,8 +412,9 @@ struct Avx2Kernel {
         const __m256i src = _mm256_blendv_epi8(old, _mm256_set1_epi32(0x00FFFFFF), _mm256_castps_si256(white));
         const __m256i fourth = _mm256_and_si256(src, _mm256_set1_epi32(std::int32_t(0xFF000000u)));
         __m256 dev = _mm256_setzero_ps();
-        __m256i res = _mm256_or_si256(_mm256_or_si256(fourth, ChannelFloat<0>(src, w, k, dev)),
-                                      _mm256_or_si256(ChannelFloat<1>(src, w, k, dev), ChannelFloat<2>(src, w, k, dev)));
+        __m256i res =
+            _mm256_or_si256(_mm256_or_si256(fourth, ChannelFloat<0>(src, w, k, dev)),
+                            _mm256_or_si256(ChannelFloat<1>(src, w, k, dev), ChannelFloat<2>(src, w, k, dev)));
         const __m256 close = _mm256_and_ps(inside, _mm256_cmp_ps(dev, _mm256_set1_ps(kSafeRounding), _CMP_GT_OQ));
         if (_mm256_movemask_ps(close) != 0)
             res = _mm256_or_si256(_mm256_or_si256(fourth, ChannelDouble<0>(src, w, k)),
@@ -447,7 +450,7 @@ struct Avx2Kernel {
             const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), DiscLinear(old));
         }
-        if (x < end) {  // one more vector, ending at `end` if the row allows, changing only [x, end)
+        if (x < end) { // one more vector, ending at `end` if the row allows, changing only [x, end)
             const int start = std::max(end - 8, 0);
             const __m256i col = _mm256_add_epi32(_mm256_set1_epi32(start), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             const __m256i keep = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(x), col),
@@ -513,7 +516,7 @@ template <class Kernel>
         kernel.Ring(row, x, 0, vv);
     if (x < to) {
         if constexpr (N == 8) {
-            if (to - x <= 4) {  // half a vector will do
+            if (to - x <= 4) { // half a vector will do
                 const int start = std::max(to - 4, 0);
                 kernel.narrow.Ring(row, start, x - start, vv);
                 return start + 4;
@@ -527,8 +530,8 @@ template <class Kernel>
 }
 
 template <class Kernel>
-[[gnu::always_inline]] inline void Rows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY,
-                                        float sy, const Params& prm)
+[[gnu::always_inline]] inline void Rows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float sy,
+                                        const Params& prm)
 {
     DiscTable table;
     const Kernel kernel{prm, table};
@@ -539,14 +542,14 @@ template <class Kernel>
     for (int y = 0; y <= maxY; ++y) {
         const float v = float(y) * sy - 1.0f;
         const float vv = v * v;
-        if (!(vv < 1.0f))  // d >= v*v for every column
+        if (!(vv < 1.0f)) // d >= v*v for every column
             continue;
         std::uint8_t* row = firstRow + std::ptrdiff_t(y) * rowStride;
         const RowRuns runs = FindRuns(width, centre, prm.sx, halfWidth, vv);
         if constexpr (Kernel::kLanes == 1) {
             RowScalar(row, runs, vv, prm, table);
         } else {
-            if (width < Kernel::kLanes) {  // a vector would leave the row
+            if (width < Kernel::kLanes) { // a vector would leave the row
                 RowScalar(row, runs, vv, prm, table);
                 continue;
             }
@@ -570,18 +573,16 @@ template <class Kernel>
 }
 #endif
 
-}  // namespace
+} // namespace
 
 bool IsSupported(Isa isa)
 {
     switch (isa) {
-    case Isa::Scalar:
-        return true;
-    case Isa::Sse2:
-        return BLENDRING_X86;
+    case Isa::Scalar: return true;
+    case Isa::Sse2: return BLENDRING_X86;
     case Isa::Avx2:
 #if BLENDRING_AVX2
-        __builtin_cpu_init();  // in case this runs before the library's own constructors
+        __builtin_cpu_init(); // in case this runs before the library's own constructors
         return __builtin_cpu_supports("avx2");
 #else
         return false;
@@ -592,16 +593,14 @@ bool IsSupported(Isa isa)
 
 Isa Selected()
 {
-    static const Isa best = IsSupported(Isa::Avx2) ? Isa::Avx2
-                            : IsSupported(Isa::Sse2) ? Isa::Sse2
-                                                     : Isa::Scalar;
+    static const Isa best = IsSupported(Isa::Avx2) ? Isa::Avx2 : IsSupported(Isa::Sse2) ? Isa::Sse2 : Isa::Scalar;
     return best;
 }
 
-void BlendRingRowsWith(Isa isa, std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY,
-                       float alpha, std::uint32_t color, bool whiteCore)
+void BlendRingRowsWith(Isa isa, std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float alpha,
+                       std::uint32_t color, bool whiteCore)
 {
-    if (maxX <= 0 || maxY <= 0)  // 2/0 would be infinite: leave such pictures alone
+    if (maxX <= 0 || maxY <= 0) // 2/0 would be infinite: leave such pictures alone
         return;
     if (!(alpha >= 0.0f && alpha <= 1.0f) || !IsSupported(isa)) {
         BlendRingReference(firstRow, rowStride, maxX, maxY, alpha, color, whiteCore);
@@ -612,7 +611,7 @@ void BlendRingRowsWith(Isa isa, std::uint8_t* firstRow, std::ptrdiff_t rowStride
     prm.alpha = alpha;
     prm.whiteCore = whiteCore;
     for (int c = 0; c < 3; ++c) {
-        const std::uint32_t tint = (color >> (16 - 8 * c)) & 0xFF;  // 0x00BBGGRR: blue is the high byte
+        const std::uint32_t tint = (color >> (16 - 8 * c)) & 0xFF; // 0x00BBGGRR: blue is the high byte
         prm.tint[c] = double(tint);
         prm.tintF[c] = float(tint);
         prm.tinted[c] = tint != 0;
@@ -621,29 +620,22 @@ void BlendRingRowsWith(Isa isa, std::uint8_t* firstRow, std::ptrdiff_t rowStride
     prm.discW = 1.0f - prm.discK;
     const float sy = 2.0f / float(maxY);
     switch (isa) {
-    case Isa::Scalar:
-        Rows<ScalarKernel>(firstRow, rowStride, maxX, maxY, sy, prm);
-        break;
+    case Isa::Scalar: Rows<ScalarKernel>(firstRow, rowStride, maxX, maxY, sy, prm); break;
 #if BLENDRING_X86
-    case Isa::Sse2:
-        Rows<Sse2Kernel>(firstRow, rowStride, maxX, maxY, sy, prm);
-        break;
+    case Isa::Sse2: Rows<Sse2Kernel>(firstRow, rowStride, maxX, maxY, sy, prm); break;
 #endif
 #if BLENDRING_AVX2
-    case Isa::Avx2:
-        RowsAvx2(firstRow, rowStride, maxX, maxY, sy, prm);
-        break;
+    case Isa::Avx2: RowsAvx2(firstRow, rowStride, maxX, maxY, sy, prm); break;
 #endif
-    default:
-        break;
+    default: break;
     }
 }
 
-}  // namespace BlendRingDetail
+} // namespace BlendRingDetail
 
 void BlendRingRows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float alpha,
                    std::uint32_t color, bool whiteCore)
 {
-    BlendRingDetail::BlendRingRowsWith(BlendRingDetail::Selected(), firstRow, rowStride, maxX, maxY, alpha,
-                                       color, whiteCore);
+    BlendRingDetail::BlendRingRowsWith(BlendRingDetail::Selected(), firstRow, rowStride, maxX, maxY, alpha, color,
+                                       whiteCore);
 }

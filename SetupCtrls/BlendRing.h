@@ -23,12 +23,12 @@
 // high (maxX or maxY of 0) is left unchanged; a negative maxX or maxY means
 // an empty picture and firstRow is not used. Expects the default rounding
 // mode (to nearest), as the result is defined with it. Allocates nothing.
-void BlendRingRows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY,
-                   float alpha, std::uint32_t color, bool whiteCore);
+void BlendRingRows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float alpha,
+                   std::uint32_t color, bool whiteCore);
 
 // The same blend written as the straightforward per-pixel loop.
-void BlendRingReference(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY,
-                        float alpha, std::uint32_t color, bool whiteCore);
+void BlendRingReference(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float alpha,
+                        std::uint32_t color, bool whiteCore);
 
 namespace BlendRingDetail {
 
@@ -40,7 +40,7 @@ enum class Isa { Scalar, Sse2, Avx2 };
 bool IsSupported(Isa isa);
 // The variant BlendRingRows uses on this machine.
 Isa Selected();
-void BlendRingRowsWith(Isa isa, std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX,
-                       int maxY, float alpha, std::uint32_t color, bool whiteCore);
+void BlendRingRowsWith(Isa isa, std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float alpha,
+                       std::uint32_t color, bool whiteCore);
 
-}  // namespace BlendRingDetail
+} // namespace BlendRingDetail

@@ -12,12 +12,12 @@
 #error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
 #endif
 #ifdef __clang__
-#pragma STDC FP_CONTRACT OFF  // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
+#pragma STDC FP_CONTRACT OFF // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
 #endif
 
 namespace {
 
-constexpr float kInnerDisc = 0.5929f;  // 0.77 squared
+constexpr float kInnerDisc = 0.5929f; // 0.77 squared
 constexpr float kDiscWeight = 0.16f;
 
 std::uint8_t Mix(std::uint8_t old, double tint, float w, float k)
@@ -33,15 +33,14 @@ std::uint8_t Mix(std::uint8_t old, double tint, float w, float k)
     return static_cast<std::uint8_t>(value);
 }
 
-}  // namespace
+} // namespace
 
-void BlendRingReference(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY,
-                        float alpha, std::uint32_t color, bool whiteCore)
+void BlendRingReference(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float alpha,
+                        std::uint32_t color, bool whiteCore)
 {
-    if (maxX <= 0 || maxY <= 0)  // 2/0 would be infinite: leave such pictures alone
+    if (maxX <= 0 || maxY <= 0) // 2/0 would be infinite: leave such pictures alone
         return;
-    const double tint[3] = {double((color >> 16) & 0xFF), double((color >> 8) & 0xFF),
-                            double(color & 0xFF)};
+    const double tint[3] = {double((color >> 16) & 0xFF), double((color >> 8) & 0xFF), double(color & 0xFF)};
     const float sx = 2.0f / float(maxX);
     const float sy = 2.0f / float(maxY);
 

@@ -104,10 +104,7 @@ std::string TBoardHighlight::MakeIdent(std::string Text)
     return result;
 }
 
-bool TBoardHighlight::OnBoardImage() const
-{
-    return Parent() && std::string(Parent()->ClassName()) == "TBoardImage";
-}
+bool TBoardHighlight::OnBoardImage() const { return Parent() && std::string(Parent()->ClassName()) == "TBoardImage"; }
 
 bool TBoardHighlight::IsLinkedWith(const TControl* other) const
 {
@@ -144,7 +141,9 @@ void TBoardHighlight::BuildGlyphs()
         TBitmap* glyph;
         float alpha;
         bool whiteCore;
-    } passes[] = {{idleGlyph_.get(), idleAlpha_, false}, {brightGlyph_.get(), brightAlpha_, true}, {litGlyph_.get(), litAlpha_, false}};
+    } passes[] = {{idleGlyph_.get(), idleAlpha_, false},
+                  {brightGlyph_.get(), brightAlpha_, true},
+                  {litGlyph_.get(), litAlpha_, false}};
     for (const Pass& p : passes) {
         p.glyph->SetSize(w, h);
         BitBlt(p.glyph->Canvas(), 0, 0, w, h, Canvas(), 0, 0, SRCCOPY);

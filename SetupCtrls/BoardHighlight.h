@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/graphics/Color.h"
-#include "framework/forms/CustomForm.h"
 #include "framework/controls/GraphicControl.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Color.h"
 
 #include <cstdint>
 #include <memory>

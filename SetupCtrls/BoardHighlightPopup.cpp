@@ -6,13 +6,13 @@
 #include "PopupForm.h"
 #include "RadioPanel.h"
 
-#include "framework/forms/Application.h"
-#include "framework/stdctrls/Button.h"
-#include "framework/stdctrls/Memo.h"
-#include "framework/forms/Screen.h"
+#include "framework/classes/Strings.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/extctrls/StatusBar.h"
-#include "framework/classes/Strings.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/Screen.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/Memo.h"
 
 #include <algorithm>
 
@@ -89,7 +89,8 @@ void TBoardHighlight::ShowPopup()
     }
 
     popup->SetCaption(plainTitle_);
-    popup->SetBounds(popup->Left(), popup->Top(), std::max(kMinWidth, popup->Width()), std::max(kMinHeight, popup->Height()));
+    popup->SetBounds(popup->Left(), popup->Top(), std::max(kMinWidth, popup->Width()),
+                     std::max(kMinHeight, popup->Height()));
     popup->Constraints()->SetMinWidth(popup->Width());
     popup->Constraints()->SetMinHeight(popup->Height());
     popup->SetTag(static_cast<std::intptr_t>(highlightType_));
@@ -201,9 +202,9 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel* Value)
             continue;
         auto* other = static_cast<TBoardHighlight*>(c);
         if (other->title_ == title_ && other->highlightType_ == highlightType_ && other->radioPanel_ != Value) {
-            int answer = Application->MessageBox(Name() + "'s RadioPanel property changed. Synchronize linked component " +
-                                                     other->Name() + "?",
-                                                 Application->Title(), MB_YESNO | MB_ICONQUESTION);
+            int answer = Application->MessageBox(
+                Name() + "'s RadioPanel property changed. Synchronize linked component " + other->Name() + "?",
+                Application->Title(), MB_YESNO | MB_ICONQUESTION);
             if (answer == IDYES)
                 other->AssignRadioPanel(Value);
         }

@@ -3,12 +3,12 @@
 #include "BoardHighlight.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/forms/Screen.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/forms/CustomForm.h"
 #include "framework/graphics/Pen.h"
 #include "framework/graphics/Picture.h"
-#include "framework/forms/Screen.h"
 
 #include <cmath>
 

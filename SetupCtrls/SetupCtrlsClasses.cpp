@@ -4,10 +4,10 @@
 #include "BoardImage.h"
 #include "RadioPanel.h"
 
+#include "framework/graphics/Picture.h"
 #include "framework/layout/LayoutReader.h"
 #include "framework/layout/RegisterFrameworkClasses.h"
 #include "framework/menus/MainMenu.h"
-#include "framework/graphics/Picture.h"
 
 #include <mutex>
 
@@ -39,7 +39,8 @@ void RegisterAll()
 
     RegisterComponentClass<TRadioPanel>("TRadioPanel", "TCustomPanel")
         .Bool("RadioEnabled", [](TRadioPanel* c, bool v) { c->SetRadioEnabled(v); })
-        .Prop("Lines.Strings", [](TRadioPanel* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
+        .Prop("Lines.Strings",
+              [](TRadioPanel* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
         .Int("MemoHeight", [](TRadioPanel* c, int v) { c->SetMemoHeight(v); })
         .Set<TAnchors>("FinalAnchors", {"akLeft", "akTop", "akRight", "akBottom"},
                        [](TRadioPanel* c, TAnchors v) { c->SetFinalAnchors(v); })

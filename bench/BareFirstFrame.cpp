@@ -30,7 +30,8 @@ protected:
             TJPEGImage jpeg;
             jpeg.LoadFromBytes(bytes.data(), bytes.size());
             const TBitmap& b = jpeg.Bitmap();
-            image_ = QImage(b.ScanLine(0), b.Width(), b.Height(), static_cast<int>(b.Stride()), QImage::Format_RGB32).copy();
+            image_ =
+                QImage(b.ScanLine(0), b.Width(), b.Height(), static_cast<int>(b.Stride()), QImage::Format_RGB32).copy();
         }
         QPainter p(this);
         p.fillRect(rect(), Qt::white);

@@ -143,7 +143,7 @@ void BM_ThreeGlyphs(benchmark::State& state, const Glyphs& glyphs)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 3 * width * height);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -157,8 +157,7 @@ int main(int argc, char** argv)
             b->Args({size[0], size[1]});
     }
     for (const Glyphs& glyphs : kGlyphs)
-        benchmark::RegisterBenchmark((std::string("BM_ThreeGlyphs/") + glyphs.name).c_str(), BM_ThreeGlyphs,
-                                     glyphs)
+        benchmark::RegisterBenchmark((std::string("BM_ThreeGlyphs/") + glyphs.name).c_str(), BM_ThreeGlyphs, glyphs)
             ->Args({105, 241})
             ->Unit(benchmark::kMicrosecond);
 

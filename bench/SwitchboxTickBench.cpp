@@ -5,9 +5,9 @@
 #include "switchbox/MainUnit.h"
 
 #include "carddrv/CardDriver.h"
+#include "framework/extctrls/Timer.h"
 #include "framework/forms/Application.h"
 #include "framework/stdctrls/Button.h"
-#include "framework/extctrls/Timer.h"
 #include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
 

@@ -41,8 +41,7 @@ int32_t GetNumCards(void);
  * Do not trust the result blindly: the size may be 0 or larger than the
  * buffer, and the name may lack its terminating zero.
  */
-int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* reserved, uint32_t* nameSize,
-                      char* name);
+int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* reserved, uint32_t* nameSize, char* name);
 
 /* Reads the 32-bit register at byte offset `offset` of card `card`. */
 uint32_t RelInPortL(int32_t card, int32_t offset);

@@ -47,8 +47,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {
     RegisterMainForm();
     SetIconData({embedded_MAINICON_ico, embedded_MAINICON_ico + embedded_MAINICON_ico_size});
-    ReadLayout(this,
-               std::string_view(reinterpret_cast<const char*>(embedded_template_lyt), embedded_template_lyt_size),
+    ReadLayout(this, std::string_view(reinterpret_cast<const char*>(embedded_template_lyt), embedded_template_lyt_size),
                "template.lyt");
 }
 

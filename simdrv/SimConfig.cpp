@@ -1,7 +1,7 @@
 #include "simdrv/SimConfig.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,284 +19,306 @@ namespace {
 constexpr off_t kMaxConfigBytes = 64 * 1024;
 
 struct Token {
-  std::string text;
-  bool quoted = false;
+    std::string text;
+    bool quoted = false;
 };
 
 // Splits one line into words and "quoted strings" (escapes: \" and \\).
 // '#' outside quotes starts a comment.
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '#') break;
-    Token tok;
-    if (c == '"') {
-      tok.quoted = true;
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char q = line[i++];
-        if (q == '"') {
-          closed = true;
-          break;
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
         }
-        if (q == '\\') {
-          if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
-            error = "only \\\" and \\\\ may be escaped in a quoted name";
-            return false;
-          }
-          q = line[i++];
+        if (c == '#')
+            break;
+        Token tok;
+        if (c == '"') {
+            tok.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char q = line[i++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q == '\\') {
+                    if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
+                        error = "only \\\" and \\\\ may be escaped in a quoted name";
+                        return false;
+                    }
+                    q = line[i++];
+                }
+                tok.text.push_back(q);
+            }
+            if (!closed) {
+                error = "quoted name is not closed";
+                return false;
+            }
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+                error = "expected a space after the closing quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+                tok.text.push_back(line[i++]);
+            }
         }
-        tok.text.push_back(q);
-      }
-      if (!closed) {
-        error = "quoted name is not closed";
-        return false;
-      }
-      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
-        error = "expected a space after the closing quote";
-        return false;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
-        tok.text.push_back(line[i++]);
-      }
+        out.push_back(std::move(tok));
     }
-    out.push_back(std::move(tok));
-  }
-  return true;
+    return true;
 }
 
 // "0x..." is hex, anything else decimal; the whole word must be a number.
-std::optional<uint32_t> parseU32(std::string_view s) {
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    s.remove_prefix(2);
-    base = 16;
-  }
-  if (s.empty()) return std::nullopt;
-  uint32_t value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
+std::optional<uint32_t> parseU32(std::string_view s)
+{
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        s.remove_prefix(2);
+        base = 16;
+    }
+    if (s.empty())
+        return std::nullopt;
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
 }
 
-std::optional<int32_t> parseI32(std::string_view s) {
-  if (s.empty()) return std::nullopt;
-  int32_t value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return value;
+std::optional<int32_t> parseI32(std::string_view s)
+{
+    if (s.empty())
+        return std::nullopt;
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
 }
 
-bool parseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string& error) {
-  if (toks.size() < 3 || toks[1].quoted) {
-    error = "expected: card <device-id> \"<name>\" [options]";
-    return false;
-  }
-  auto id = parseU32(toks[1].text);
-  if (!id) {
-    error = "bad device id '" + toks[1].text + "'";
-    return false;
-  }
-  card.deviceId = *id;
-  card.name = toks[2].text;
-  if (card.name.size() > kMaxNameLength) {
-    error = "name is longer than " + std::to_string(kMaxNameLength) + " bytes";
-    return false;
-  }
-  if (card.name.find('\0') != std::string::npos) {
-    error = "name contains a zero byte";
-    return false;
-  }
-  for (std::size_t i = 3; i < toks.size(); ++i) {
-    const std::string& opt = toks[i].text;
-    if (toks[i].quoted) {
-      error = "unexpected quoted word \"" + opt + "\"";
-      return false;
+bool parseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string& error)
+{
+    if (toks.size() < 3 || toks[1].quoted) {
+        error = "expected: card <device-id> \"<name>\" [options]";
+        return false;
     }
-    if (opt == "query-fails") {
-      card.queryFails = true;
-      continue;
+    auto id = parseU32(toks[1].text);
+    if (!id) {
+        error = "bad device id '" + toks[1].text + "'";
+        return false;
     }
-    if (opt == "unterminated") {
-      card.unterminatedName = true;
-      continue;
+    card.deviceId = *id;
+    card.name = toks[2].text;
+    if (card.name.size() > kMaxNameLength) {
+        error = "name is longer than " + std::to_string(kMaxNameLength) + " bytes";
+        return false;
     }
-    const auto eq = opt.find('=');
-    const std::string key = opt.substr(0, eq);
-    if (eq == std::string::npos || (key != "name-size" && key != "outputs" && key != "inputs")) {
-      error = "unknown card option '" + opt + "'";
-      return false;
+    if (card.name.find('\0') != std::string::npos) {
+        error = "name contains a zero byte";
+        return false;
     }
-    auto value = parseU32(std::string_view(opt).substr(eq + 1));
-    if (!value) {
-      error = "bad number in '" + opt + "'";
-      return false;
+    for (std::size_t i = 3; i < toks.size(); ++i) {
+        const std::string& opt = toks[i].text;
+        if (toks[i].quoted) {
+            error = "unexpected quoted word \"" + opt + "\"";
+            return false;
+        }
+        if (opt == "query-fails") {
+            card.queryFails = true;
+            continue;
+        }
+        if (opt == "unterminated") {
+            card.unterminatedName = true;
+            continue;
+        }
+        const auto eq = opt.find('=');
+        const std::string key = opt.substr(0, eq);
+        if (eq == std::string::npos || (key != "name-size" && key != "outputs" && key != "inputs")) {
+            error = "unknown card option '" + opt + "'";
+            return false;
+        }
+        auto value = parseU32(std::string_view(opt).substr(eq + 1));
+        if (!value) {
+            error = "bad number in '" + opt + "'";
+            return false;
+        }
+        if (key == "name-size")
+            card.reportedNameSize = *value;
+        else if (key == "outputs")
+            card.initialOutputs = *value;
+        else
+            card.initialInputs = *value;
     }
-    if (key == "name-size") card.reportedNameSize = *value;
-    else if (key == "outputs") card.initialOutputs = *value;
-    else card.initialInputs = *value;
-  }
-  return true;
-}
-
-bool parseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoopback,
-               std::string& error) {
-  std::vector<Token> toks;
-  if (!tokenize(line, toks, error)) return false;
-  if (toks.empty()) return true;
-  if (toks[0].quoted) {
-    error = "line must start with a keyword";
-    return false;
-  }
-  const std::string& kw = toks[0].text;
-  if (kw == "card") {
-    if (cfg.cards.size() >= static_cast<std::size_t>(kMaxCards)) {
-      error = "more than " + std::to_string(kMaxCards) + " cards";
-      return false;
-    }
-    CardConfig card;
-    if (!parseCardLine(toks, card, error)) return false;
-    cfg.cards.push_back(std::move(card));
     return true;
-  }
-  if (kw == "count") {
-    auto n = toks.size() == 2 && !toks[1].quoted ? parseI32(toks[1].text) : std::nullopt;
-    if (!n) {
-      error = "expected: count <signed number>";
-      return false;
-    }
-    if (sawCount) {
-      error = "count given twice";
-      return false;
-    }
-    sawCount = true;
-    cfg.countOverride = *n;
-    return true;
-  }
-  if (kw == "loopback") {
-    if (toks.size() != 2 || (toks[1].text != "on" && toks[1].text != "off")) {
-      error = "expected: loopback on|off";
-      return false;
-    }
-    if (sawLoopback) {
-      error = "loopback given twice";
-      return false;
-    }
-    sawLoopback = true;
-    cfg.initialLoopback = toks[1].text == "on";
-    return true;
-  }
-  error = "unknown keyword '" + kw + "'";
-  return false;
 }
 
-bool readSmallFile(const char* path, std::string& text, std::string& error) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
+bool parseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoopback, std::string& error)
+{
+    std::vector<Token> toks;
+    if (!tokenize(line, toks, error))
+        return false;
+    if (toks.empty())
+        return true;
+    if (toks[0].quoted) {
+        error = "line must start with a keyword";
+        return false;
+    }
+    const std::string& kw = toks[0].text;
+    if (kw == "card") {
+        if (cfg.cards.size() >= static_cast<std::size_t>(kMaxCards)) {
+            error = "more than " + std::to_string(kMaxCards) + " cards";
+            return false;
+        }
+        CardConfig card;
+        if (!parseCardLine(toks, card, error))
+            return false;
+        cfg.cards.push_back(std::move(card));
+        return true;
+    }
+    if (kw == "count") {
+        auto n = toks.size() == 2 && !toks[1].quoted ? parseI32(toks[1].text) : std::nullopt;
+        if (!n) {
+            error = "expected: count <signed number>";
+            return false;
+        }
+        if (sawCount) {
+            error = "count given twice";
+            return false;
+        }
+        sawCount = true;
+        cfg.countOverride = *n;
+        return true;
+    }
+    if (kw == "loopback") {
+        if (toks.size() != 2 || (toks[1].text != "on" && toks[1].text != "off")) {
+            error = "expected: loopback on|off";
+            return false;
+        }
+        if (sawLoopback) {
+            error = "loopback given twice";
+            return false;
+        }
+        sawLoopback = true;
+        cfg.initialLoopback = toks[1].text == "on";
+        return true;
+    }
+    error = "unknown keyword '" + kw + "'";
     return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) error = std::strerror(errno);
-  else if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    ok = false;
-  } else if (st.st_size > kMaxConfigBytes) {
-    error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
-    ok = false;
-  }
-  char buf[4096];
-  while (ok) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      ok = false;
-    } else if (n == 0) {
-      break;
-    } else {
-      text.append(buf, static_cast<std::size_t>(n));
-      if (text.size() > static_cast<std::size_t>(kMaxConfigBytes)) {
+}
+
+bool readSmallFile(const char* path, std::string& text, std::string& error)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok)
+        error = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ok = false;
+    } else if (st.st_size > kMaxConfigBytes) {
         error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
         ok = false;
-      }
     }
-  }
-  ::close(fd);
-  return ok;
+    char buf[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            text.append(buf, static_cast<std::size_t>(n));
+            if (text.size() > static_cast<std::size_t>(kMaxConfigBytes)) {
+                error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+                ok = false;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
-}  // namespace
+} // namespace
 
-Config defaultConfig() {
-  Config cfg;
-  CardConfig c24;
-  c24.deviceId = CARDDRV_DEVICE_ID_24CH;
-  c24.name = "PCIe-KRT-24 (simulated)";
-  CardConfig c12;
-  c12.deviceId = CARDDRV_DEVICE_ID_12CH;
-  c12.name = "PCIe-KRT-12 (simulated)";
-  cfg.cards = {c24, c12};
-  return cfg;
+Config defaultConfig()
+{
+    Config cfg;
+    CardConfig c24;
+    c24.deviceId = CARDDRV_DEVICE_ID_24CH;
+    c24.name = "PCIe-KRT-24 (simulated)";
+    CardConfig c12;
+    c12.deviceId = CARDDRV_DEVICE_ID_12CH;
+    c12.name = "PCIe-KRT-12 (simulated)";
+    cfg.cards = {c24, c12};
+    return cfg;
 }
 
-std::optional<Config> parseConfig(std::string_view text, std::string& error) {
-  Config cfg;
-  bool sawCount = false;
-  bool sawLoopback = false;
-  std::size_t lineNo = 0;
-  while (!text.empty()) {
-    ++lineNo;
-    const auto nl = text.find('\n');
-    const std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+std::optional<Config> parseConfig(std::string_view text, std::string& error)
+{
+    Config cfg;
+    bool sawCount = false;
+    bool sawLoopback = false;
+    std::size_t lineNo = 0;
+    while (!text.empty()) {
+        ++lineNo;
+        const auto nl = text.find('\n');
+        const std::string_view line = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        std::string why;
+        if (!parseLine(line, cfg, sawCount, sawLoopback, why)) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        }
+    }
+    return cfg;
+}
+
+LoadedConfig loadConfig()
+{
+    LoadedConfig out;
+    const char* path = std::getenv("CARDDRV_SIM_CONFIG");
+    if (path == nullptr || *path == '\0') {
+        out.config = defaultConfig();
+        out.source = "built-in default";
+        out.identity = "default";
+        return out;
+    }
+    out.source = path;
+    std::string text;
     std::string why;
-    if (!parseLine(line, cfg, sawCount, sawLoopback, why)) {
-      error = "line " + std::to_string(lineNo) + ": " + why;
-      return std::nullopt;
+    if (readSmallFile(path, text, why)) {
+        if (auto cfg = parseConfig(text, why)) {
+            out.config = std::move(*cfg);
+            out.identity = std::string("file\n") + path + '\n' + text;
+            return out;
+        }
     }
-  }
-  return cfg;
-}
-
-LoadedConfig loadConfig() {
-  LoadedConfig out;
-  const char* path = std::getenv("CARDDRV_SIM_CONFIG");
-  if (path == nullptr || *path == '\0') {
-    out.config = defaultConfig();
-    out.source = "built-in default";
-    out.identity = "default";
+    out.error = "carddrv-sim: config " + std::string(path) + ": " + why + "; simulating no cards";
+    out.identity = "error\n" + out.error;
     return out;
-  }
-  out.source = path;
-  std::string text;
-  std::string why;
-  if (readSmallFile(path, text, why)) {
-    if (auto cfg = parseConfig(text, why)) {
-      out.config = std::move(*cfg);
-      out.identity = std::string("file\n") + path + '\n' + text;
-      return out;
-    }
-  }
-  out.error = "carddrv-sim: config " + std::string(path) + ": " + why + "; simulating no cards";
-  out.identity = "error\n" + out.error;
-  return out;
 }
 
-int channelCount(uint32_t deviceId) {
-  switch (deviceId) {
+int channelCount(uint32_t deviceId)
+{
+    switch (deviceId) {
     case CARDDRV_DEVICE_ID_24CH: return 24;
     case CARDDRV_DEVICE_ID_12CH: return 12;
     default: return 32;
-  }
+    }
 }
 
-}  // namespace simdrv
+} // namespace simdrv

@@ -16,23 +16,21 @@ inline constexpr int kMaxCards = 16;
 inline constexpr std::size_t kMaxNameLength = 255;
 
 struct CardConfig {
-  uint32_t deviceId = 0;
-  std::string name;
-  bool queryFails = false;                   // QueryCardInfo returns 0
-  bool unterminatedName = false;             // name fills the buffer with no zero
-  std::optional<uint32_t> reportedNameSize;  // lie about the name size
-  uint32_t initialOutputs = 0;
-  uint32_t initialInputs = 0;
+    uint32_t deviceId = 0;
+    std::string name;
+    bool queryFails = false;                  // QueryCardInfo returns 0
+    bool unterminatedName = false;            // name fills the buffer with no zero
+    std::optional<uint32_t> reportedNameSize; // lie about the name size
+    uint32_t initialOutputs = 0;
+    uint32_t initialInputs = 0;
 };
 
 struct Config {
-  std::vector<CardConfig> cards;
-  std::optional<int32_t> countOverride;  // what GetNumCards reports instead of cards.size()
-  bool initialLoopback = false;
+    std::vector<CardConfig> cards;
+    std::optional<int32_t> countOverride; // what GetNumCards reports instead of cards.size()
+    bool initialLoopback = false;
 
-  int32_t reportedCount() const {
-    return countOverride ? *countOverride : static_cast<int32_t>(cards.size());
-  }
+    int32_t reportedCount() const { return countOverride ? *countOverride : static_cast<int32_t>(cards.size()); }
 };
 
 // Two cards: a 24-channel card at index 0 and a 12-channel card at index 1.
@@ -43,10 +41,10 @@ Config defaultConfig();
 std::optional<Config> parseConfig(std::string_view text, std::string& error);
 
 struct LoadedConfig {
-  Config config;         // no cards when `error` is set
-  std::string source;    // file path, or "built-in default"
-  std::string error;     // one line, ready for stderr; empty when fine
-  std::string identity;  // differs whenever the effective configuration does
+    Config config;        // no cards when `error` is set
+    std::string source;   // file path, or "built-in default"
+    std::string error;    // one line, ready for stderr; empty when fine
+    std::string identity; // differs whenever the effective configuration does
 };
 
 // Reads the file named by CARDDRV_SIM_CONFIG, or the default when it is unset or empty.
@@ -55,4 +53,4 @@ LoadedConfig loadConfig();
 // Channels per card: 24 or 12 for the known device IDs, all 32 register bits otherwise.
 int channelCount(uint32_t deviceId);
 
-}  // namespace simdrv
+} // namespace simdrv

@@ -25,150 +25,167 @@ namespace {
 using simdrv::RegisterFile;
 
 struct Watchdog {
-  uint32_t timeoutMs = 0;
-  uint32_t resetDurationMs = 0;
-  bool running = false;
+    uint32_t timeoutMs = 0;
+    uint32_t resetDurationMs = 0;
+    bool running = false;
 };
 
 struct Driver {
-  std::mutex mutex;
-  bool loaded = false;
-  simdrv::Config config;
-  std::string configIdentity;
-  std::string statePath;
-  std::unique_ptr<RegisterFile> regs;
-  Watchdog watchdogs[simdrv::kMaxCards];
-  std::string lastConfigWarning;
-  std::string lastStateWarning;
+    std::mutex mutex;
+    bool loaded = false;
+    simdrv::Config config;
+    std::string configIdentity;
+    std::string statePath;
+    std::unique_ptr<RegisterFile> regs;
+    Watchdog watchdogs[simdrv::kMaxCards];
+    std::string lastConfigWarning;
+    std::string lastStateWarning;
 
-  // Re-read the config and re-open the state file if anything changed.
-  // GetNumCards calls this every time, so a test (or a user) can change the
-  // setup between two scans without restarting anything.
-  void reload() {
-    simdrv::LoadedConfig lc = simdrv::loadConfig();
-    warnOnce(lastConfigWarning, lc.error);
-    const std::string path = simdrv::resolveStatePath();
-    const bool sameFile = regs && path == statePath && lc.identity == configIdentity &&
-                          (!regs->shared() || regs->stillAt(path));
-    if (!sameFile) {
-      auto fresh = std::make_unique<RegisterFile>(lc.config);
-      const std::string why = fresh->attach(path, lc.config);
-      warnOnce(lastStateWarning,
-               why.empty() ? why : "carddrv-sim: state file refused (" + why + "); registers are private to this process");
-      regs = std::move(fresh);
-      statePath = path;
-      configIdentity = lc.identity;
-      for (auto& w : watchdogs) w = Watchdog{};
+    // Re-read the config and re-open the state file if anything changed.
+    // GetNumCards calls this every time, so a test (or a user) can change the
+    // setup between two scans without restarting anything.
+    void reload()
+    {
+        simdrv::LoadedConfig lc = simdrv::loadConfig();
+        warnOnce(lastConfigWarning, lc.error);
+        const std::string path = simdrv::resolveStatePath();
+        const bool sameFile =
+            regs && path == statePath && lc.identity == configIdentity && (!regs->shared() || regs->stillAt(path));
+        if (!sameFile) {
+            auto fresh = std::make_unique<RegisterFile>(lc.config);
+            const std::string why = fresh->attach(path, lc.config);
+            warnOnce(lastStateWarning, why.empty() ? why
+                                                   : "carddrv-sim: state file refused (" + why +
+                                                         "); registers are private to this process");
+            regs = std::move(fresh);
+            statePath = path;
+            configIdentity = lc.identity;
+            for (auto& w : watchdogs)
+                w = Watchdog{};
+        }
+        config = std::move(lc.config);
+        loaded = true;
     }
-    config = std::move(lc.config);
-    loaded = true;
-  }
 
-  void ensureLoaded() {
-    if (!loaded) reload();
-  }
+    void ensureLoaded()
+    {
+        if (!loaded)
+            reload();
+    }
 
-  bool validCard(int32_t card) const {
-    return card >= 0 && static_cast<std::size_t>(card) < config.cards.size();
-  }
+    bool validCard(int32_t card) const { return card >= 0 && static_cast<std::size_t>(card) < config.cards.size(); }
 
-  // One line per problem; repeats of the same problem stay quiet, a fixed
-  // problem re-arms the warning.
-  static void warnOnce(std::string& last, const std::string& message) {
-    if (!message.empty() && message != last) std::fprintf(stderr, "%s\n", message.c_str());
-    last = message;
-  }
+    // One line per problem; repeats of the same problem stay quiet, a fixed
+    // problem re-arms the warning.
+    static void warnOnce(std::string& last, const std::string& message)
+    {
+        if (!message.empty() && message != last)
+            std::fprintf(stderr, "%s\n", message.c_str());
+        last = message;
+    }
 };
 
 // Never destroyed: a program may still call in from another thread during exit.
-Driver& driver() {
-  static Driver* d = new Driver;
-  return *d;
+Driver& driver()
+{
+    static Driver* d = new Driver;
+    return *d;
 }
 
-uint32_t relIn(int32_t card, int32_t offset, int width) noexcept {
-  try {
-    Driver& d = driver();
-    std::lock_guard lock(d.mutex);
-    d.ensureLoaded();
-    if (!d.validCard(card) || !RegisterFile::validAccess(card, offset, width)) return 0;
-    return d.regs->read(card, offset, width);
-  } catch (...) {
-    return 0;
-  }
+uint32_t relIn(int32_t card, int32_t offset, int width) noexcept
+{
+    try {
+        Driver& d = driver();
+        std::lock_guard lock(d.mutex);
+        d.ensureLoaded();
+        if (!d.validCard(card) || !RegisterFile::validAccess(card, offset, width))
+            return 0;
+        return d.regs->read(card, offset, width);
+    } catch (...) {
+        return 0;
+    }
 }
 
-uint32_t relOut(int32_t card, int32_t offset, int width, uint32_t value) noexcept {
-  try {
-    Driver& d = driver();
-    std::lock_guard lock(d.mutex);
-    d.ensureLoaded();
-    if (!d.validCard(card) || !RegisterFile::validAccess(card, offset, width)) return 0;
-    d.regs->write(card, offset, width, value);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+uint32_t relOut(int32_t card, int32_t offset, int width, uint32_t value) noexcept
+{
+    try {
+        Driver& d = driver();
+        std::lock_guard lock(d.mutex);
+        d.ensureLoaded();
+        if (!d.validCard(card) || !RegisterFile::validAccess(card, offset, width))
+            return 0;
+        d.regs->write(card, offset, width, value);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }
 
 // Runs `fn` on the watchdog of a valid card; returns its result, else 0.
 template <typename Fn>
-int32_t withWatchdog(int32_t card, Fn fn) noexcept {
-  try {
-    Driver& d = driver();
-    std::lock_guard lock(d.mutex);
-    d.ensureLoaded();
-    if (!d.validCard(card)) return 0;
-    return fn(d.watchdogs[card]);
-  } catch (...) {
-    return 0;
-  }
+int32_t withWatchdog(int32_t card, Fn fn) noexcept
+{
+    try {
+        Driver& d = driver();
+        std::lock_guard lock(d.mutex);
+        d.ensureLoaded();
+        if (!d.validCard(card))
+            return 0;
+        return fn(d.watchdogs[card]);
+    } catch (...) {
+        return 0;
+    }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int32_t GetNumCards(void) {
-  try {
-    Driver& d = driver();
-    std::lock_guard lock(d.mutex);
-    d.reload();
-    return d.config.reportedCount();
-  } catch (...) {
-    return 0;
-  }
+int32_t GetNumCards(void)
+{
+    try {
+        Driver& d = driver();
+        std::lock_guard lock(d.mutex);
+        d.reload();
+        return d.config.reportedCount();
+    } catch (...) {
+        return 0;
+    }
 }
 
-int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* /*reserved*/, uint32_t* nameSize,
-                      char* name) {
-  try {
-    Driver& d = driver();
-    std::lock_guard lock(d.mutex);
-    d.ensureLoaded();
-    if (!d.validCard(card)) return 0;
-    const simdrv::CardConfig& c = d.config.cards[card];
-    if (c.queryFails) return 0;
-    if (deviceId != nullptr) *deviceId = c.deviceId;
-    // Never write past what the caller said it has, nor past the documented 256.
-    const uint32_t capacity = nameSize != nullptr ? std::min<uint32_t>(*nameSize, CARDDRV_NAME_CAPACITY) : 0;
-    if (name != nullptr && capacity > 0) {
-      if (c.unterminatedName) {
-        for (uint32_t i = 0; i < capacity; ++i) name[i] = i < c.name.size() ? c.name[i] : '#';
-      } else {
-        const std::size_t n = std::min<std::size_t>(c.name.size(), capacity - 1);
-        std::memcpy(name, c.name.data(), n);
-        name[n] = '\0';
-      }
+int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* /*reserved*/, uint32_t* nameSize, char* name)
+{
+    try {
+        Driver& d = driver();
+        std::lock_guard lock(d.mutex);
+        d.ensureLoaded();
+        if (!d.validCard(card))
+            return 0;
+        const simdrv::CardConfig& c = d.config.cards[card];
+        if (c.queryFails)
+            return 0;
+        if (deviceId != nullptr)
+            *deviceId = c.deviceId;
+        // Never write past what the caller said it has, nor past the documented 256.
+        const uint32_t capacity = nameSize != nullptr ? std::min<uint32_t>(*nameSize, CARDDRV_NAME_CAPACITY) : 0;
+        if (name != nullptr && capacity > 0) {
+            if (c.unterminatedName) {
+                for (uint32_t i = 0; i < capacity; ++i)
+                    name[i] = i < c.name.size() ? c.name[i] : '#';
+            } else {
+                const std::size_t n = std::min<std::size_t>(c.name.size(), capacity - 1);
+                std::memcpy(name, c.name.data(), n);
+                name[n] = '\0';
+            }
+        }
+        if (nameSize != nullptr) {
+            *nameSize =
+                c.reportedNameSize.value_or(c.unterminatedName ? capacity : static_cast<uint32_t>(c.name.size() + 1));
+        }
+        return 1;
+    } catch (...) {
+        return 0;
     }
-    if (nameSize != nullptr) {
-      *nameSize = c.reportedNameSize.value_or(c.unterminatedName ? capacity
-                                                                 : static_cast<uint32_t>(c.name.size() + 1));
-    }
-    return 1;
-  } catch (...) {
-    return 0;
-  }
 }
 
 uint32_t RelInPortL(int32_t card, int32_t offset) { return relIn(card, offset, 4); }
@@ -199,41 +216,47 @@ int32_t AbortRequest(int32_t) { return 0; }
 int32_t CloseCard(int32_t) { return 0; }
 int32_t EmergencyReboot(void) { return 0; }
 
-int32_t WDGInit(int32_t card) {
-  return withWatchdog(card, [](Watchdog& w) {
-    w = Watchdog{};
-    return 0;
-  });
+int32_t WDGInit(int32_t card)
+{
+    return withWatchdog(card, [](Watchdog& w) {
+        w = Watchdog{};
+        return 0;
+    });
 }
-int32_t WDGSetTimeout(int32_t card, uint32_t ms) {
-  return withWatchdog(card, [ms](Watchdog& w) {
-    w.timeoutMs = ms;
-    return 0;
-  });
+int32_t WDGSetTimeout(int32_t card, uint32_t ms)
+{
+    return withWatchdog(card, [ms](Watchdog& w) {
+        w.timeoutMs = ms;
+        return 0;
+    });
 }
-int32_t WDGSetResetDuration(int32_t card, uint32_t ms) {
-  return withWatchdog(card, [ms](Watchdog& w) {
-    w.resetDurationMs = ms;
-    return 0;
-  });
+int32_t WDGSetResetDuration(int32_t card, uint32_t ms)
+{
+    return withWatchdog(card, [ms](Watchdog& w) {
+        w.resetDurationMs = ms;
+        return 0;
+    });
 }
 // Nothing ever times out, so petting and the (absent) sensor are no-ops.
 int32_t WDGPet(int32_t) { return 0; }
 int32_t WDGReadTemp(int32_t) { return 0; }
-int32_t WDGReadStatus(int32_t card) {
-  return withWatchdog(card, [](Watchdog& w) { return w.running ? 1 : 0; });
+int32_t WDGReadStatus(int32_t card)
+{
+    return withWatchdog(card, [](Watchdog& w) { return w.running ? 1 : 0; });
 }
-int32_t WDGStart(int32_t card) {
-  return withWatchdog(card, [](Watchdog& w) {
-    w.running = true;
-    return 0;
-  });
+int32_t WDGStart(int32_t card)
+{
+    return withWatchdog(card, [](Watchdog& w) {
+        w.running = true;
+        return 0;
+    });
 }
-int32_t WDGStop(int32_t card) {
-  return withWatchdog(card, [](Watchdog& w) {
-    w.running = false;
-    return 0;
-  });
+int32_t WDGStop(int32_t card)
+{
+    return withWatchdog(card, [](Watchdog& w) {
+        w.running = false;
+        return 0;
+    });
 }
 
-}  // extern "C"
+} // extern "C"

@@ -13,18 +13,18 @@
 namespace simdrv {
 
 inline constexpr int kRegisterBytes = 16;           // per card: outputs, inputs, two spare words
-inline constexpr uint32_t kStateMagic = 0x4D534443;  // "CDSM" in a little-endian dump
+inline constexpr uint32_t kStateMagic = 0x4D534443; // "CDSM" in a little-endian dump
 inline constexpr uint32_t kStateVersion = 1;
 
 // On-disk layout. Every field is only touched with 32-bit atomic operations.
 struct StateLayout {
-  uint32_t magic;
-  uint32_t version;
-  uint32_t size;   // sizeof(StateLayout)
-  uint32_t slots;  // kMaxCards
-  uint32_t loopback;
-  uint32_t reserved[3];
-  uint32_t regs[kMaxCards][kRegisterBytes / 4];
+    uint32_t magic;
+    uint32_t version;
+    uint32_t size;  // sizeof(StateLayout)
+    uint32_t slots; // kMaxCards
+    uint32_t loopback;
+    uint32_t reserved[3];
+    uint32_t regs[kMaxCards][kRegisterBytes / 4];
 };
 static_assert(sizeof(StateLayout) == 32 + kMaxCards * kRegisterBytes);
 
@@ -33,44 +33,44 @@ static_assert(sizeof(StateLayout) == 32 + kMaxCards * kRegisterBytes);
 std::string resolveStatePath();
 
 class RegisterFile {
- public:
-  // Starts in private memory holding cfg's initial values.
-  explicit RegisterFile(const Config& cfg);
-  ~RegisterFile();
-  RegisterFile(const RegisterFile&) = delete;
-  RegisterFile& operator=(const RegisterFile&) = delete;
+public:
+    // Starts in private memory holding cfg's initial values.
+    explicit RegisterFile(const Config& cfg);
+    ~RegisterFile();
+    RegisterFile(const RegisterFile&) = delete;
+    RegisterFile& operator=(const RegisterFile&) = delete;
 
-  // Switches to the shared state file at `path`, creating it (and its
-  // directory) from cfg's initial values if it does not exist. Returns an
-  // empty string on success, otherwise why the file was refused; the object
-  // then stays in private memory.
-  std::string attach(const std::string& path, const Config& cfg);
+    // Switches to the shared state file at `path`, creating it (and its
+    // directory) from cfg's initial values if it does not exist. Returns an
+    // empty string on success, otherwise why the file was refused; the object
+    // then stays in private memory.
+    std::string attach(const std::string& path, const Config& cfg);
 
-  bool shared() const { return shared_; }
-  // Whether `path` still names the file we mapped (it may have been removed or replaced).
-  bool stillAt(const std::string& path) const;
+    bool shared() const { return shared_; }
+    // Whether `path` still names the file we mapped (it may have been removed or replaced).
+    bool stillAt(const std::string& path) const;
 
-  // `width` is 1, 2 or 4 bytes; the offset must be a multiple of it and
-  // inside the card's 16 bytes.
-  static bool validAccess(int32_t card, int32_t offset, int width);
-  // Callers check validAccess() first.
-  uint32_t read(int32_t card, int32_t offset, int width) const;
-  void write(int32_t card, int32_t offset, int width, uint32_t value);
-  // Read-modify-write of single input bits, so concurrent writers don't lose updates.
-  void setBits(int32_t card, int32_t offset, uint32_t mask, bool on);
+    // `width` is 1, 2 or 4 bytes; the offset must be a multiple of it and
+    // inside the card's 16 bytes.
+    static bool validAccess(int32_t card, int32_t offset, int width);
+    // Callers check validAccess() first.
+    uint32_t read(int32_t card, int32_t offset, int width) const;
+    void write(int32_t card, int32_t offset, int width, uint32_t value);
+    // Read-modify-write of single input bits, so concurrent writers don't lose updates.
+    void setBits(int32_t card, int32_t offset, uint32_t mask, bool on);
 
-  bool loopback() const;
-  void setLoopback(bool on);
-  // Back to cfg's initial values (registers of unconfigured slots become 0).
-  void reset(const Config& cfg);
+    bool loopback() const;
+    void setLoopback(bool on);
+    // Back to cfg's initial values (registers of unconfigured slots become 0).
+    void reset(const Config& cfg);
 
- private:
-  uint32_t* word(int32_t card, int32_t offset) const;
+private:
+    uint32_t* word(int32_t card, int32_t offset) const;
 
-  StateLayout* state_ = nullptr;
-  bool shared_ = false;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
+    StateLayout* state_ = nullptr;
+    bool shared_ = false;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
 };
 
-}  // namespace simdrv
+} // namespace simdrv

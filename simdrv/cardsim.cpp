@@ -22,203 +22,227 @@ namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
-const char kUsage[] =
-    "usage: cardsim <command> [arguments]\n"
-    "\n"
-    "commands:\n"
-    "  show                          print every card's outputs and inputs\n"
-    "  watch                         print again whenever a register changes (Ctrl-C stops)\n"
-    "  set-input <card> <bit> <0|1>  clear or set one input\n"
-    "  inputs <card> [<hex>]         set a card's whole input register (print it without <hex>)\n"
-    "  outputs <card>                print a card's output register in hex\n"
-    "  loopback <on|off>             copy every output write to the same card's inputs\n"
-    "  reset                         restore the configured initial registers and loopback\n"
-    "\n"
-    "environment:\n"
-    "  CARDDRV_SIM_CONFIG  card list (default: a 24- and a 12-channel card)\n"
-    "  CARDDRV_SIM_STATE   state file (default: $XDG_RUNTIME_DIR/carddrv-sim/state)\n";
+const char kUsage[] = "usage: cardsim <command> [arguments]\n"
+                      "\n"
+                      "commands:\n"
+                      "  show                          print every card's outputs and inputs\n"
+                      "  watch                         print again whenever a register changes (Ctrl-C stops)\n"
+                      "  set-input <card> <bit> <0|1>  clear or set one input\n"
+                      "  inputs <card> [<hex>]         set a card's whole input register (print it without <hex>)\n"
+                      "  outputs <card>                print a card's output register in hex\n"
+                      "  loopback <on|off>             copy every output write to the same card's inputs\n"
+                      "  reset                         restore the configured initial registers and loopback\n"
+                      "\n"
+                      "environment:\n"
+                      "  CARDDRV_SIM_CONFIG  card list (default: a 24- and a 12-channel card)\n"
+                      "  CARDDRV_SIM_STATE   state file (default: $XDG_RUNTIME_DIR/carddrv-sim/state)\n";
 
-int usage(const char* problem) {
-  if (problem != nullptr) std::fprintf(stderr, "cardsim: %s\n\n", problem);
-  std::fputs(kUsage, stderr);
-  return kExitUsage;
+int usage(const char* problem)
+{
+    if (problem != nullptr)
+        std::fprintf(stderr, "cardsim: %s\n\n", problem);
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
 }
 
-std::string hex(uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08X", v);
-  return buf;
+std::string hex(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
 }
 
 // Bit 0 first, grouped by eight, as the channels are numbered on the card.
-std::string bitRow(uint32_t v, int channels) {
-  std::string row;
-  for (int bit = 0; bit < channels; ++bit) {
-    if (bit > 0 && bit % 8 == 0) row += ' ';
-    row += ((v >> bit) & 1u) != 0 ? '1' : '0';
-  }
-  return row;
+std::string bitRow(uint32_t v, int channels)
+{
+    std::string row;
+    for (int bit = 0; bit < channels; ++bit) {
+        if (bit > 0 && bit % 8 == 0)
+            row += ' ';
+        row += ((v >> bit) & 1u) != 0 ? '1' : '0';
+    }
+    return row;
 }
 
-std::string bitHeader(int channels) {
-  std::string row;
-  for (int bit = 0; bit < channels; bit += 8) {
-    std::string label = std::to_string(bit);
-    label.resize(9, ' ');
-    row += label;
-  }
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
+std::string bitHeader(int channels)
+{
+    std::string row;
+    for (int bit = 0; bit < channels; bit += 8) {
+        std::string label = std::to_string(bit);
+        label.resize(9, ' ');
+        row += label;
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
 }
 
-std::string describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path) {
-  std::string out = "state " + path + "  loopback " + (regs.loopback() ? "on" : "off") + "\n";
-  if (cfg.countOverride) out += "GetNumCards reports " + std::to_string(*cfg.countOverride) + "\n";
-  if (cfg.cards.empty()) out += "no cards configured\n";
-  for (std::size_t i = 0; i < cfg.cards.size(); ++i) {
-    const auto& c = cfg.cards[i];
-    const int card = static_cast<int>(i);
-    const int channels = simdrv::channelCount(c.deviceId);
-    char id[16];
-    std::snprintf(id, sizeof id, "0x%04X", c.deviceId);
-    out += "card " + std::to_string(i) + "  device " + id + "  " + std::to_string(channels) + " channels  \"" +
-           c.name + "\"" + (c.queryFails ? "  (query fails)" : "") + "\n";
-    const uint32_t outputs = regs.read(card, CARDDRV_REG_OUTPUTS, 4);
-    const uint32_t inputs = regs.read(card, CARDDRV_REG_INPUTS, 4);
-    out += "  bit      " + bitHeader(channels) + "\n";
-    out += "  outputs  " + bitRow(outputs, channels) + "  " + hex(outputs) + "\n";
-    out += "  inputs   " + bitRow(inputs, channels) + "  " + hex(inputs) + "\n";
-  }
-  return out;
+std::string describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
+{
+    std::string out = "state " + path + "  loopback " + (regs.loopback() ? "on" : "off") + "\n";
+    if (cfg.countOverride)
+        out += "GetNumCards reports " + std::to_string(*cfg.countOverride) + "\n";
+    if (cfg.cards.empty())
+        out += "no cards configured\n";
+    for (std::size_t i = 0; i < cfg.cards.size(); ++i) {
+        const auto& c = cfg.cards[i];
+        const int card = static_cast<int>(i);
+        const int channels = simdrv::channelCount(c.deviceId);
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%04X", c.deviceId);
+        out += "card " + std::to_string(i) + "  device " + id + "  " + std::to_string(channels) + " channels  \"" +
+               c.name + "\"" + (c.queryFails ? "  (query fails)" : "") + "\n";
+        const uint32_t outputs = regs.read(card, CARDDRV_REG_OUTPUTS, 4);
+        const uint32_t inputs = regs.read(card, CARDDRV_REG_INPUTS, 4);
+        out += "  bit      " + bitHeader(channels) + "\n";
+        out += "  outputs  " + bitRow(outputs, channels) + "  " + hex(outputs) + "\n";
+        out += "  inputs   " + bitRow(inputs, channels) + "  " + hex(inputs) + "\n";
+    }
+    return out;
 }
 
-std::optional<int> parseIndex(std::string_view s) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 0) return std::nullopt;
-  return v;
+std::optional<int> parseIndex(std::string_view s)
+{
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 0)
+        return std::nullopt;
+    return v;
 }
 
-std::optional<uint32_t> parseHex(std::string_view s) {
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
-  uint32_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
+std::optional<uint32_t> parseHex(std::string_view s)
+{
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s.remove_prefix(2);
+    uint32_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
 }
 
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void onSignal(int) { g_stop = 1; }
 
-int watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path) {
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  const bool tty = ::isatty(STDOUT_FILENO) != 0;
-  std::string last;
-  while (g_stop == 0) {
-    std::string now = describe(cfg, regs, path);
-    if (now != last) {
-      // On a terminal redraw in place; in a pipe or log keep a history.
-      std::fputs(tty ? "\033[H\033[J" : "---\n", stdout);
-      std::fputs(now.c_str(), stdout);
-      std::fflush(stdout);
-      last = std::move(now);
+int watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
+{
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    const bool tty = ::isatty(STDOUT_FILENO) != 0;
+    std::string last;
+    while (g_stop == 0) {
+        std::string now = describe(cfg, regs, path);
+        if (now != last) {
+            // On a terminal redraw in place; in a pipe or log keep a history.
+            std::fputs(tty ? "\033[H\033[J" : "---\n", stdout);
+            std::fputs(now.c_str(), stdout);
+            std::fflush(stdout);
+            last = std::move(now);
+        }
+        const timespec pause{0, 50'000'000};
+        ::nanosleep(&pause, nullptr); // a signal cuts it short, which is what we want
     }
-    const timespec pause{0, 50'000'000};
-    ::nanosleep(&pause, nullptr);  // a signal cuts it short, which is what we want
-  }
-  return 0;
+    return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.empty()) return usage(nullptr);
-  const std::string_view cmd = args[0];
-  if (cmd == "-h" || cmd == "--help" || cmd == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-
-  // Check the command line completely before touching any file.
-  struct Arity {
-    std::string_view name;
-    std::size_t min, max;
-  };
-  static constexpr Arity kCommands[] = {{"show", 0, 0},    {"watch", 0, 0},    {"set-input", 3, 3},
-                                        {"inputs", 1, 2},  {"outputs", 1, 1},  {"loopback", 1, 1},
-                                        {"reset", 0, 0}};
-  const Arity* found = nullptr;
-  for (const auto& c : kCommands) {
-    if (c.name == cmd) found = &c;
-  }
-  if (found == nullptr) return usage(("unknown command '" + std::string(cmd) + "'").c_str());
-  if (args.size() - 1 < found->min || args.size() - 1 > found->max) {
-    return usage(("wrong number of arguments for " + std::string(cmd)).c_str());
-  }
-  std::optional<int> card;
-  if (cmd == "set-input" || cmd == "inputs" || cmd == "outputs") {
-    card = parseIndex(args[1]);
-    if (!card) return usage(("bad card index '" + std::string(args[1]) + "'").c_str());
-  }
-  std::optional<int> bit;
-  bool level = false;
-  if (cmd == "set-input") {
-    bit = parseIndex(args[2]);
-    if (!bit || *bit > 31) return usage(("bad bit number '" + std::string(args[2]) + "'").c_str());
-    if (args[3] != "0" && args[3] != "1") return usage("the input level must be 0 or 1");
-    level = args[3] == "1";
-  }
-  std::optional<uint32_t> value;
-  if (cmd == "inputs" && args.size() == 3) {
-    value = parseHex(args[2]);
-    if (!value) return usage(("bad hex value '" + std::string(args[2]) + "'").c_str());
-  }
-  if (cmd == "loopback" && args[1] != "on" && args[1] != "off") return usage("loopback takes on or off");
-
-  const simdrv::LoadedConfig lc = simdrv::loadConfig();
-  if (!lc.error.empty()) {
-    std::fprintf(stderr, "cardsim: %s\n", lc.error.c_str());
-    return kExitError;
-  }
-  const simdrv::Config& cfg = lc.config;
-  const std::string path = simdrv::resolveStatePath();
-  simdrv::RegisterFile regs(cfg);
-  if (const std::string why = regs.attach(path, cfg); !why.empty()) {
-    std::fprintf(stderr, "cardsim: cannot use the state file: %s\n", why.c_str());
-    return kExitError;
-  }
-  if (card && static_cast<std::size_t>(*card) >= cfg.cards.size()) {
-    std::fprintf(stderr, "cardsim: there is no card %d (%zu configured)\n", *card, cfg.cards.size());
-    return kExitError;
-  }
-  if (bit) {
-    const int channels = simdrv::channelCount(cfg.cards[*card].deviceId);
-    if (*bit >= channels) {
-      std::fprintf(stderr, "cardsim: card %d has %d inputs (bits 0..%d)\n", *card, channels, channels - 1);
-      return kExitError;
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usage(nullptr);
+    const std::string_view cmd = args[0];
+    if (cmd == "-h" || cmd == "--help" || cmd == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-  }
 
-  if (cmd == "show") {
-    std::fputs(describe(cfg, regs, path).c_str(), stdout);
-  } else if (cmd == "watch") {
-    return watch(cfg, regs, path);
-  } else if (cmd == "set-input") {
-    regs.setBits(*card, CARDDRV_REG_INPUTS, 1u << *bit, level);
-  } else if (cmd == "inputs") {
-    if (value) regs.write(*card, CARDDRV_REG_INPUTS, 4, *value);
-    else std::printf("%s\n", hex(regs.read(*card, CARDDRV_REG_INPUTS, 4)).c_str());
-  } else if (cmd == "outputs") {
-    std::printf("%s\n", hex(regs.read(*card, CARDDRV_REG_OUTPUTS, 4)).c_str());
-  } else if (cmd == "loopback") {
-    regs.setLoopback(args[1] == "on");
-  } else if (cmd == "reset") {
-    regs.reset(cfg);
-  }
-  return 0;
+    // Check the command line completely before touching any file.
+    struct Arity {
+        std::string_view name;
+        std::size_t min, max;
+    };
+    static constexpr Arity kCommands[] = {{"show", 0, 0},    {"watch", 0, 0},    {"set-input", 3, 3}, {"inputs", 1, 2},
+                                          {"outputs", 1, 1}, {"loopback", 1, 1}, {"reset", 0, 0}};
+    const Arity* found = nullptr;
+    for (const auto& c : kCommands) {
+        if (c.name == cmd)
+            found = &c;
+    }
+    if (found == nullptr)
+        return usage(("unknown command '" + std::string(cmd) + "'").c_str());
+    if (args.size() - 1 < found->min || args.size() - 1 > found->max) {
+        return usage(("wrong number of arguments for " + std::string(cmd)).c_str());
+    }
+    std::optional<int> card;
+    if (cmd == "set-input" || cmd == "inputs" || cmd == "outputs") {
+        card = parseIndex(args[1]);
+        if (!card)
+            return usage(("bad card index '" + std::string(args[1]) + "'").c_str());
+    }
+    std::optional<int> bit;
+    bool level = false;
+    if (cmd == "set-input") {
+        bit = parseIndex(args[2]);
+        if (!bit || *bit > 31)
+            return usage(("bad bit number '" + std::string(args[2]) + "'").c_str());
+        if (args[3] != "0" && args[3] != "1")
+            return usage("the input level must be 0 or 1");
+        level = args[3] == "1";
+    }
+    std::optional<uint32_t> value;
+    if (cmd == "inputs" && args.size() == 3) {
+        value = parseHex(args[2]);
+        if (!value)
+            return usage(("bad hex value '" + std::string(args[2]) + "'").c_str());
+    }
+    if (cmd == "loopback" && args[1] != "on" && args[1] != "off")
+        return usage("loopback takes on or off");
+
+    const simdrv::LoadedConfig lc = simdrv::loadConfig();
+    if (!lc.error.empty()) {
+        std::fprintf(stderr, "cardsim: %s\n", lc.error.c_str());
+        return kExitError;
+    }
+    const simdrv::Config& cfg = lc.config;
+    const std::string path = simdrv::resolveStatePath();
+    simdrv::RegisterFile regs(cfg);
+    if (const std::string why = regs.attach(path, cfg); !why.empty()) {
+        std::fprintf(stderr, "cardsim: cannot use the state file: %s\n", why.c_str());
+        return kExitError;
+    }
+    if (card && static_cast<std::size_t>(*card) >= cfg.cards.size()) {
+        std::fprintf(stderr, "cardsim: there is no card %d (%zu configured)\n", *card, cfg.cards.size());
+        return kExitError;
+    }
+    if (bit) {
+        const int channels = simdrv::channelCount(cfg.cards[*card].deviceId);
+        if (*bit >= channels) {
+            std::fprintf(stderr, "cardsim: card %d has %d inputs (bits 0..%d)\n", *card, channels, channels - 1);
+            return kExitError;
+        }
+    }
+
+    if (cmd == "show") {
+        std::fputs(describe(cfg, regs, path).c_str(), stdout);
+    } else if (cmd == "watch") {
+        return watch(cfg, regs, path);
+    } else if (cmd == "set-input") {
+        regs.setBits(*card, CARDDRV_REG_INPUTS, 1u << *bit, level);
+    } else if (cmd == "inputs") {
+        if (value)
+            regs.write(*card, CARDDRV_REG_INPUTS, 4, *value);
+        else
+            std::printf("%s\n", hex(regs.read(*card, CARDDRV_REG_INPUTS, 4)).c_str());
+    } else if (cmd == "outputs") {
+        std::printf("%s\n", hex(regs.read(*card, CARDDRV_REG_OUTPUTS, 4)).c_str());
+    } else if (cmd == "loopback") {
+        regs.setLoopback(args[1] == "on");
+    } else if (cmd == "reset") {
+        regs.reset(cfg);
+    }
+    return 0;
 }

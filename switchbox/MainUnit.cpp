@@ -2,14 +2,14 @@
 
 #include "carddrv/CardDriver.h"
 
+#include "framework/classes/Strings.h"
+#include "framework/extctrls/Timer.h"
+#include "framework/layout/LayoutReader.h"
+#include "framework/layout/RegisterFrameworkClasses.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
-#include "framework/layout/LayoutReader.h"
-#include "framework/layout/RegisterFrameworkClasses.h"
-#include "framework/classes/Strings.h"
-#include "framework/extctrls/Timer.h"
 
 #include <cstdio>
 #include <mutex>

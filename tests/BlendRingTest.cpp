@@ -32,8 +32,8 @@ struct Kind {
 // channel sees one other than 0 and 255; and a disc weight of exactly 0.125
 // (0.16f * 0.78125f), whose many exact ties must go to even.
 const Kind kKinds[] = {
-    {kBlue, 0.25f},   {kBlue, 1.0f},   {kBlue, 0.5f},  {kYellow, 0.5f},    {kYellow, 1.0f},   {kYellow, 0.75f},
-    {kRed, 0.5f},     {kRed, 1.0f},    {kRed, 0.75f},  {0x0080C040, 0.3f}, {kRed, 0.78125f},
+    {kBlue, 0.25f}, {kBlue, 1.0f}, {kBlue, 0.5f}, {kYellow, 0.5f},    {kYellow, 1.0f},  {kYellow, 0.75f},
+    {kRed, 0.5f},   {kRed, 1.0f},  {kRed, 0.75f}, {0x0080C040, 0.3f}, {kRed, 0.78125f},
 };
 
 std::string Describe(const Kind& kind, bool whiteCore)
@@ -54,12 +54,9 @@ struct Impl {
 const char* IsaName(Isa isa)
 {
     switch (isa) {
-    case Isa::Scalar:
-        return "scalar";
-    case Isa::Sse2:
-        return "sse2";
-    case Isa::Avx2:
-        return "avx2";
+    case Isa::Scalar: return "scalar";
+    case Isa::Sse2: return "sse2";
+    case Isa::Avx2: return "avx2";
     }
     return "?";
 }
@@ -71,10 +68,10 @@ std::vector<Impl> IsaImpls()
     for (Isa isa : {Isa::Scalar, Isa::Sse2, Isa::Avx2}) {
         if (!BlendRingDetail::IsSupported(isa))
             continue;
-        impls.push_back({IsaName(isa), [isa](std::uint8_t* p, std::ptrdiff_t s, int mx, int my, float a,
-                                             std::uint32_t c, bool w) {
-                             BlendRingDetail::BlendRingRowsWith(isa, p, s, mx, my, a, c, w);
-                         }});
+        impls.push_back(
+            {IsaName(isa), [isa](std::uint8_t* p, std::ptrdiff_t s, int mx, int my, float a, std::uint32_t c, bool w) {
+                 BlendRingDetail::BlendRingRowsWith(isa, p, s, mx, my, a, c, w);
+             }});
     }
     return impls;
 }
@@ -104,8 +101,7 @@ public:
     Picture(int width, int height, int padding = 0, bool bottomUp = false)
         : width_(width), height_(height), pitch_(4 * std::ptrdiff_t(width) + padding),
           bytes_(std::size_t(pitch_ * std::max(height, 1)), 0), bottomUp_(bottomUp)
-    {
-    }
+    {}
 
     int MaxX() const { return width_ - 1; }
     int MaxY() const { return height_ - 1; }
@@ -186,14 +182,15 @@ TEST(BlendRing, WorkedPixels)
     };
     // On 65 x 65 pictures of one colour with fourth byte 0x5A.
     const Case cases[] = {
-        {60, 32, kYellow, 0.5f, false, {100, 150, 200}, 50, 202, 228, 0x5A},   // ring, k = 0.5: 202.5 -> 202, 227.5 -> 228
-        {60, 32, kYellow, 1.0f, true, {100, 150, 200}, 255, 255, 255, 0x00},   // ring peak turns white
-        {32, 32, kYellow, 0.5f, false, {100, 150, 200}, 92, 158, 204, 0x5A},   // inner disc, k = 0.08
-        {32, 32, kYellow, 0.5f, true, {100, 150, 200}, 92, 158, 204, 0x5A},    // the disc never turns white
-        {60, 32, kBlue, 0.5f, false, {100, 150, 200}, 178, 75, 100, 0x5A},     // tint blue lands in byte 0
-        {0, 32, kYellow, 1.0f, true, {100, 150, 200}, 100, 150, 200, 0x5A},    // d = 1 exactly: untouched
-        {64, 64, kRed, 1.0f, true, {100, 150, 200}, 100, 150, 200, 0x5A},      // corner
-        {32, 32, kRed, 0.78125f, false, {4, 12, 0}, 4, 10, 32, 0x5A},          // disc, k = 0.125: 3.5 -> 4, 10.5 -> 10
+        {60, 32, kYellow, 0.5f, false, {100, 150, 200}, 50, 202, 228, 0x5A}, // ring, k = 0.5: 202.5 -> 202, 227.5 ->
+                                                                             // 228
+        {60, 32, kYellow, 1.0f, true, {100, 150, 200}, 255, 255, 255, 0x00}, // ring peak turns white
+        {32, 32, kYellow, 0.5f, false, {100, 150, 200}, 92, 158, 204, 0x5A}, // inner disc, k = 0.08
+        {32, 32, kYellow, 0.5f, true, {100, 150, 200}, 92, 158, 204, 0x5A},  // the disc never turns white
+        {60, 32, kBlue, 0.5f, false, {100, 150, 200}, 178, 75, 100, 0x5A},   // tint blue lands in byte 0
+        {0, 32, kYellow, 1.0f, true, {100, 150, 200}, 100, 150, 200, 0x5A},  // d = 1 exactly: untouched
+        {64, 64, kRed, 1.0f, true, {100, 150, 200}, 100, 150, 200, 0x5A},    // corner
+        {32, 32, kRed, 0.78125f, false, {4, 12, 0}, 4, 10, 32, 0x5A},        // disc, k = 0.125: 3.5 -> 4, 10.5 -> 10
     };
     for (const Impl& impl : AllImpls()) {
         for (const Case& c : cases) {
@@ -293,7 +290,7 @@ TEST(BlendRing, PicturesWithoutAnAreaAreLeftAlone)
             Picture pic = before;
             impl.run(pic.FirstRow(), pic.Stride(), maxX, maxY, 1.0f, kYellow, true);
             EXPECT_TRUE(SameBytes(before, pic));
-            if (maxX < 0 || maxY < 0)  // nothing to point at
+            if (maxX < 0 || maxY < 0) // nothing to point at
                 impl.run(nullptr, 0, maxX, maxY, 1.0f, kYellow, true);
         }
     }
@@ -313,7 +310,7 @@ TEST(BlendRing, WhiteCoreOnlyInRingBand)
                 before.FillRandom(11);
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x)
-                        before.Pixel(x, y)[3] |= 1;  // so a 0 can only come from the white core
+                        before.Pixel(x, y)[3] |= 1; // so a 0 can only come from the white core
                 Picture plain = before, bright = before;
                 plain.Blend(impl.run, kind, false);
                 bright.Blend(impl.run, kind, true);
@@ -410,4 +407,4 @@ TEST(BlendRing, AlphaOutsideUnitRangeMatchesReference)
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,137 +16,145 @@
 
 namespace {
 
-std::vector<unsigned char> readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<unsigned char> readFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t be32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+uint32_t be32(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
-uint32_t le32(const std::vector<unsigned char>& d, size_t at) {
-  return d[at] | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+uint32_t le32(const std::vector<unsigned char>& d, size_t at)
+{
+    return d[at] | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
 }
 uint16_t le16(const std::vector<unsigned char>& d, size_t at) { return uint16_t(d[at] | d[at + 1] << 8); }
 
 struct JpegFacts {
-  std::string error;
-  unsigned width = 0, height = 0;
-  int components = 0;
-  bool progressive = false;
-  bool fullChroma = true;  // every component sampled 1x1
-  bool jfif = false;
-  int jfifMajor = 0, jfifMinor = 0, densityUnit = -1, xDensity = 0, yDensity = 0;
-  unsigned iccSize = 0;
-  bool iccHeaderValid = false;
-  unsigned rowsDecoded = 0;
+    std::string error;
+    unsigned width = 0, height = 0;
+    int components = 0;
+    bool progressive = false;
+    bool fullChroma = true; // every component sampled 1x1
+    bool jfif = false;
+    int jfifMajor = 0, jfifMinor = 0, densityUnit = -1, xDensity = 0, yDensity = 0;
+    unsigned iccSize = 0;
+    bool iccHeaderValid = false;
+    unsigned rowsDecoded = 0;
 };
 
 struct ErrorTrap {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
 };
 
 void trapError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1); }
 
 // Reads the header and decodes every row. `facts` lives in the caller so its
 // contents survive a longjmp out of libjpeg.
-void examineJpeg(const std::vector<unsigned char>& data, JpegFacts& facts) {
-  jpeg_decompress_struct cinfo;
-  ErrorTrap trap;
-  cinfo.err = jpeg_std_error(&trap.pub);
-  trap.pub.error_exit = trapError;
-  if (setjmp(trap.jump)) {
-    char msg[JMSG_LENGTH_MAX];
-    (*cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&cinfo), msg);
-    facts.error = msg;
+void examineJpeg(const std::vector<unsigned char>& data, JpegFacts& facts)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorTrap trap;
+    cinfo.err = jpeg_std_error(&trap.pub);
+    trap.pub.error_exit = trapError;
+    if (setjmp(trap.jump)) {
+        char msg[JMSG_LENGTH_MAX];
+        (*cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&cinfo), msg);
+        facts.error = msg;
+        jpeg_destroy_decompress(&cinfo);
+        return;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+
+    facts.width = cinfo.image_width;
+    facts.height = cinfo.image_height;
+    facts.components = cinfo.num_components;
+    facts.progressive = cinfo.progressive_mode;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        if (cinfo.comp_info[c].h_samp_factor != 1 || cinfo.comp_info[c].v_samp_factor != 1)
+            facts.fullChroma = false;
+    facts.jfif = cinfo.saw_JFIF_marker;
+    facts.jfifMajor = cinfo.JFIF_major_version;
+    facts.jfifMinor = cinfo.JFIF_minor_version;
+    facts.densityUnit = cinfo.density_unit;
+    facts.xDensity = cinfo.X_density;
+    facts.yDensity = cinfo.Y_density;
+
+    JOCTET* icc = nullptr;
+    unsigned int iccLen = 0;
+    if (jpeg_read_icc_profile(&cinfo, &icc, &iccLen)) {
+        facts.iccSize = iccLen;
+        facts.iccHeaderValid = iccLen >= 132 && be32(icc) == iccLen && std::memcmp(icc + 36, "acsp", 4) == 0 &&
+                               std::memcmp(icc + 12, "mntr", 4) == 0 && std::memcmp(icc + 16, "RGB ", 4) == 0;
+        std::free(icc);
+    }
+
+    jpeg_start_decompress(&cinfo);
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * cinfo.output_components, 1);
+    while (cinfo.output_scanline < cinfo.output_height)
+        jpeg_read_scanlines(&cinfo, row, 1);
+    facts.rowsDecoded = cinfo.output_scanline;
+    jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
-  jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
-  jpeg_read_header(&cinfo, TRUE);
-
-  facts.width = cinfo.image_width;
-  facts.height = cinfo.image_height;
-  facts.components = cinfo.num_components;
-  facts.progressive = cinfo.progressive_mode;
-  for (int c = 0; c < cinfo.num_components; ++c)
-    if (cinfo.comp_info[c].h_samp_factor != 1 || cinfo.comp_info[c].v_samp_factor != 1) facts.fullChroma = false;
-  facts.jfif = cinfo.saw_JFIF_marker;
-  facts.jfifMajor = cinfo.JFIF_major_version;
-  facts.jfifMinor = cinfo.JFIF_minor_version;
-  facts.densityUnit = cinfo.density_unit;
-  facts.xDensity = cinfo.X_density;
-  facts.yDensity = cinfo.Y_density;
-
-  JOCTET* icc = nullptr;
-  unsigned int iccLen = 0;
-  if (jpeg_read_icc_profile(&cinfo, &icc, &iccLen)) {
-    facts.iccSize = iccLen;
-    facts.iccHeaderValid = iccLen >= 132 && be32(icc) == iccLen && std::memcmp(icc + 36, "acsp", 4) == 0 &&
-                           std::memcmp(icc + 12, "mntr", 4) == 0 && std::memcmp(icc + 16, "RGB ", 4) == 0;
-    std::free(icc);
-  }
-
-  jpeg_start_decompress(&cinfo);
-  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                              cinfo.output_width * cinfo.output_components, 1);
-  while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, row, 1);
-  facts.rowsDecoded = cinfo.output_scanline;
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
 }
 
-}  // namespace
+} // namespace
 
-TEST(CardPhoto, IsAProgressiveFullChromaJpegWithProfile) {
-  const auto data = readFile(CARD_JPEG);
-  ASSERT_FALSE(data.empty()) << CARD_JPEG;
-  EXPECT_GE(data.size(), 60000u);
-  EXPECT_LE(data.size(), 100000u);
+TEST(CardPhoto, IsAProgressiveFullChromaJpegWithProfile)
+{
+    const auto data = readFile(CARD_JPEG);
+    ASSERT_FALSE(data.empty()) << CARD_JPEG;
+    EXPECT_GE(data.size(), 60000u);
+    EXPECT_LE(data.size(), 100000u);
 
-  JpegFacts f;
-  examineJpeg(data, f);
-  ASSERT_EQ(f.error, "");
-  EXPECT_EQ(f.width, 600u);
-  EXPECT_EQ(f.height, 424u);
-  EXPECT_EQ(f.rowsDecoded, 424u);
-  EXPECT_EQ(f.components, 3);
-  EXPECT_TRUE(f.progressive);
-  EXPECT_TRUE(f.fullChroma);
-  EXPECT_TRUE(f.jfif);
-  EXPECT_EQ(f.jfifMajor, 1);
-  EXPECT_EQ(f.jfifMinor, 1);
-  EXPECT_EQ(f.densityUnit, 1);
-  EXPECT_EQ(f.xDensity, 72);
-  EXPECT_EQ(f.yDensity, 72);
-  EXPECT_GT(f.iccSize, 0u);
-  EXPECT_TRUE(f.iccHeaderValid);
+    JpegFacts f;
+    examineJpeg(data, f);
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.width, 600u);
+    EXPECT_EQ(f.height, 424u);
+    EXPECT_EQ(f.rowsDecoded, 424u);
+    EXPECT_EQ(f.components, 3);
+    EXPECT_TRUE(f.progressive);
+    EXPECT_TRUE(f.fullChroma);
+    EXPECT_TRUE(f.jfif);
+    EXPECT_EQ(f.jfifMajor, 1);
+    EXPECT_EQ(f.jfifMinor, 1);
+    EXPECT_EQ(f.densityUnit, 1);
+    EXPECT_EQ(f.xDensity, 72);
+    EXPECT_EQ(f.yDensity, 72);
+    EXPECT_GT(f.iccSize, 0u);
+    EXPECT_TRUE(f.iccHeaderValid);
 }
 
-TEST(MainIcon, HoldsOneSixteenColour32PixelImage) {
-  const auto d = readFile(MAIN_ICON);
-  ASSERT_GE(d.size(), 6u + 16u + 40u) << MAIN_ICON;
-  EXPECT_EQ(le16(d, 0), 0);  // reserved
-  EXPECT_EQ(le16(d, 2), 1);  // icon, not cursor
-  ASSERT_EQ(le16(d, 4), 1);  // one image
+TEST(MainIcon, HoldsOneSixteenColour32PixelImage)
+{
+    const auto d = readFile(MAIN_ICON);
+    ASSERT_GE(d.size(), 6u + 16u + 40u) << MAIN_ICON;
+    EXPECT_EQ(le16(d, 0), 0); // reserved
+    EXPECT_EQ(le16(d, 2), 1); // icon, not cursor
+    ASSERT_EQ(le16(d, 4), 1); // one image
 
-  // Directory entry.
-  EXPECT_EQ(d[6], 32);
-  EXPECT_EQ(d[7], 32);
-  EXPECT_EQ(d[8], 16);
-  EXPECT_EQ(le16(d, 12), 4);
-  const uint32_t bytes = le32(d, 14), offset = le32(d, 18);
-  ASSERT_EQ(size_t(offset) + bytes, d.size());
+    // Directory entry.
+    EXPECT_EQ(d[6], 32);
+    EXPECT_EQ(d[7], 32);
+    EXPECT_EQ(d[8], 16);
+    EXPECT_EQ(le16(d, 12), 4);
+    const uint32_t bytes = le32(d, 14), offset = le32(d, 18);
+    ASSERT_EQ(size_t(offset) + bytes, d.size());
 
-  // BITMAPINFOHEADER: the height covers the colour bitmap and the mask.
-  EXPECT_EQ(le32(d, offset), 40u);
-  EXPECT_EQ(le32(d, offset + 4), 32u);
-  EXPECT_EQ(le32(d, offset + 8), 64u);
-  EXPECT_EQ(le16(d, offset + 14), 4);
-  EXPECT_EQ(le32(d, offset + 16), 0u);  // uncompressed
-  // Header, 16-entry palette, 4-bit pixels, 1-bit mask with 32-bit rows.
-  EXPECT_EQ(bytes, 40u + 16u * 4u + 32u * 32u / 2u + 32u * 4u);
+    // BITMAPINFOHEADER: the height covers the colour bitmap and the mask.
+    EXPECT_EQ(le32(d, offset), 40u);
+    EXPECT_EQ(le32(d, offset + 4), 32u);
+    EXPECT_EQ(le32(d, offset + 8), 64u);
+    EXPECT_EQ(le16(d, offset + 14), 4);
+    EXPECT_EQ(le32(d, offset + 16), 0u); // uncompressed
+    // Header, 16-entry palette, 4-bit pixels, 1-bit mask with 32-bit rows.
+    EXPECT_EQ(bytes, 40u + 16u * 4u + 32u * 32u / 2u + 32u * 4u);
 }

@@ -16,10 +16,7 @@ using Log = std::vector<std::string>;
 // Writes its name into a log when it dies.
 class TLogged : public TComponent {
 public:
-    TLogged(TComponent* owner, Log& log, const std::string& name) : TComponent(owner), log_(log)
-    {
-        SetName(name);
-    }
+    TLogged(TComponent* owner, Log& log, const std::string& name) : TComponent(owner), log_(log) { SetName(name); }
     ~TLogged() override { log_.push_back(Name()); }
 
 private:
@@ -108,7 +105,7 @@ TEST(FrameworkComponent, nameMustBeAnIdentifier)
         const char* name;
         bool valid;
     };
-    const Case cases[] = {{"Button1", true}, {"_tmp", true}, {"a", true},         {"1Button", false},
+    const Case cases[] = {{"Button1", true},   {"_tmp", true},      {"a", true},         {"1Button", false},
                           {"Bad Name", false}, {"Bad-Name", false}, {"Bad.Name", false}, {"Ä", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,14 +1,14 @@
 // Exceptions raised by handlers that the loop calls are reported once, and the program goes on.
 #include "support/AppFixture.h"
 
-#include "framework/stdctrls/Button.h"
 #include "framework/classes/Exception.h"
-#include "framework/forms/Form.h"
 #include "framework/controls/GraphicControl.h"
+#include "framework/extctrls/Timer.h"
+#include "framework/forms/Form.h"
 #include "framework/forms/MessageBox.h"
 #include "framework/platform/Platform.h"
-#include "framework/extctrls/Timer.h"
 #include "framework/qt/QtHandle.h"
+#include "framework/stdctrls/Button.h"
 
 #include <QAbstractButton>
 

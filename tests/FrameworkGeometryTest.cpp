@@ -1,13 +1,13 @@
 // Alignment, anchors, constraints, auto-size, child order and hit testing of the model.
 #include "framework/backend/Backend.h"
-#include "framework/forms/CustomForm.h"
-#include "framework/graphics/Font.h"
-#include "framework/controls/GraphicControl.h"
-#include "framework/stdctrls/GroupBox.h"
-#include "framework/menus/MainMenu.h"
 #include "framework/classes/MathUtil.h"
+#include "framework/controls/GraphicControl.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/controls/WinControl.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Font.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/stdctrls/GroupBox.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,9 @@ TEST(FrameworkGeometry, anchorsKeepDistancesOrRelativeCentreWhenTheParentGrows)
         {"left and right stretch", {akLeft, akTop, akRight}, Bounds(10, 30, 100, 40), Bounds(10, 30, 405, 40)},
         {"bottom keeps bottom distance", {akLeft, akBottom}, Bounds(10, 150, 50, 30), Bounds(10, 250, 50, 30)},
         {"top and bottom stretch", {akLeft, akTop, akBottom}, Bounds(10, 20, 50, 100), Bounds(10, 20, 50, 200)},
-        {"neither left nor right keeps the centre's relative place", {akTop}, Bounds(66, 30, 173, 40),
+        {"neither left nor right keeps the centre's relative place",
+         {akTop},
+         Bounds(66, 30, 173, 40),
          Bounds(MulDiv(66 + 86, 610, 305) - 86, 30, 173, 40)},
         {"no anchors at all", {}, Bounds(66, 80, 173, 40), Bounds(218, MulDiv(80 + 20, 300, 200) - 20, 173, 40)},
     };

@@ -1,16 +1,16 @@
 // Reading a stored layout into a window: classes, properties, fix-ups, fields, OnCreate.
-#include "framework/forms/Application.h"
-#include "framework/extctrls/CustomPanel.h"
-#include "framework/graphics/Font.h"
-#include "framework/forms/Form.h"
+#include "framework/classes/Strings.h"
 #include "framework/controls/GraphicControl.h"
+#include "framework/extctrls/CustomPanel.h"
+#include "framework/extctrls/Timer.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/Form.h"
+#include "framework/graphics/Font.h"
 #include "framework/layout/LayoutReader.h"
 #include "framework/menus/MainMenu.h"
-#include "framework/testing/ManualClock.h"
-#include "framework/stdctrls/Memo.h"
 #include "framework/menus/MenuItem.h"
-#include "framework/classes/Strings.h"
-#include "framework/extctrls/Timer.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/testing/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -188,8 +188,8 @@ struct BadLayout {
 
 const BadLayout kBadLayouts[] = {
     {"unknown class", "object F: TTestForm\n  object Thing: TNoSuchThing\n  end\nend\n", 2, "TNoSuchThing"},
-    {"unknown property", "object F: TTestForm\n  object P: TCustomPanel\n    Left = 1\n    Colour = clRed\n  end\nend\n", 4,
-     "Colour"},
+    {"unknown property",
+     "object F: TTestForm\n  object P: TCustomPanel\n    Left = 1\n    Colour = clRed\n  end\nend\n", 4, "Colour"},
     {"wrong value kind", "object F: TTestForm\n  Left = 1\n  Width = 'wide'\nend\n", 3, "Width"},
     {"unknown set element", "object F: TTestForm\n  Anchors = [akLeft, akNowhere]\nend\n", 2, "akNowhere"},
     {"unknown reference", "object F: TTestForm\n  ActiveControl = Ghost\nend\n", 2, "Ghost"},

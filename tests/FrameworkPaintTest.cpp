@@ -2,17 +2,17 @@
 // light-weight children on the same surface, each clipped to its bounds.
 #include "support/AppFixture.h"
 
+#include "framework/controls/CustomControl.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/forms/Form.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/controls/CustomControl.h"
-#include "framework/forms/Form.h"
-#include "framework/controls/GraphicControl.h"
-#include "framework/stdctrls/GroupBox.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
 #include "framework/platform/Platform.h"
 #include "framework/qt/QtHandle.h"
+#include "framework/stdctrls/GroupBox.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -113,11 +113,16 @@ TEST_F(FrameworkPaint, lightWeightChildPaintsOverItsParentWithinItsBounds)
         const char* what;
     };
     const Probe probes[] = {
-        {0, 0, clRed, "parent, left stripe"},     {199, 99, clLime, "parent, right stripe"},
-        {25, 25, clYellow, "block"},              {45, 35, clBlue, "peeker's left half over the block"},
-        {79, 69, clBlue, "peeker's left half"},   {80, 30, clRed, "peeker's right half shows the parent"},
-        {119, 69, clLime, "peeker's right half"}, {60, 29, clRed, "just above the peeker: clipped"},
-        {39, 35, clYellow, "just left of the peeker"}, {120, 50, clLime, "just right of the peeker"},
+        {0, 0, clRed, "parent, left stripe"},
+        {199, 99, clLime, "parent, right stripe"},
+        {25, 25, clYellow, "block"},
+        {45, 35, clBlue, "peeker's left half over the block"},
+        {79, 69, clBlue, "peeker's left half"},
+        {80, 30, clRed, "peeker's right half shows the parent"},
+        {119, 69, clLime, "peeker's right half"},
+        {60, 29, clRed, "just above the peeker: clipped"},
+        {39, 35, clYellow, "just left of the peeker"},
+        {120, 50, clLime, "just right of the peeker"},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(PixelOf(image, p.x, p.y), p.expected) << p.what << " at " << p.x << "," << p.y;

@@ -1,9 +1,9 @@
 // Pointer tracking and clicks on a shown form, driven by the scripted pointer.
 #include "support/AppFixture.h"
 
-#include "framework/forms/Form.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/WinControl.h"
+#include "framework/forms/Form.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,9 @@ TEST_F(FrameworkPointer, clickOnAGraphicControlNeedsPressAndReleaseInside)
     TPoint down{-1, -1};
     a->OnClick = TNotifyEvent::FromFunction([&](TObject*) { ++clicksA; });
     b->OnClick = TNotifyEvent::FromFunction([&](TObject*) { ++clicksB; });
-    a->OnMouseDown = TMouseEvent::FromFunction([&](TObject*, TMouseButton, TShiftState, int x, int y) { down = {x, y}; });
+    a->OnMouseDown = TMouseEvent::FromFunction([&](TObject*, TMouseButton, TShiftState, int x, int y) {
+        down = {x, y};
+    });
 
     MoveTo(25, 35);
     Pointer->Click();

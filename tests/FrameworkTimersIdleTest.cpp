@@ -1,9 +1,9 @@
 // Timers on a manual clock (TTimer and SetTimer on a message window) and the idle moment.
-#include "framework/forms/Application.h"
 #include "framework/classes/Exception.h"
-#include "framework/testing/ManualClock.h"
-#include "framework/platform/Platform.h"
 #include "framework/extctrls/Timer.h"
+#include "framework/forms/Application.h"
+#include "framework/platform/Platform.h"
+#include "framework/testing/ManualClock.h"
 
 #include <gtest/gtest.h>
 

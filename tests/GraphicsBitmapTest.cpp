@@ -1,6 +1,6 @@
+#include "framework/classes/Exception.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
-#include "framework/classes/Exception.h"
 #include "framework/graphics/Font.h"
 
 #include <gtest/gtest.h>
@@ -193,8 +193,10 @@ TEST(Bitmap, loadsTheCommonUncompressedBmpFormats)
     };
     const Case cases[] = {
         // 2 x 2, top row grey navy, bottom row navy grey; rows padded to 4 bytes.
-        {"24 bits bottom-up", Bmp(24, 2, 2, {}, {0x80, 0, 0, 0x80, 0x80, 0x80, 0, 0, 0x80, 0x80, 0x80, 0x80, 0, 0, 0, 0})},
-        {"24 bits top-down", Bmp(24, 2, -2, {}, {0x80, 0x80, 0x80, 0x80, 0, 0, 0, 0, 0x80, 0, 0, 0x80, 0x80, 0x80, 0, 0})},
+        {"24 bits bottom-up",
+         Bmp(24, 2, 2, {}, {0x80, 0, 0, 0x80, 0x80, 0x80, 0, 0, 0x80, 0x80, 0x80, 0x80, 0, 0, 0, 0})},
+        {"24 bits top-down",
+         Bmp(24, 2, -2, {}, {0x80, 0x80, 0x80, 0x80, 0, 0, 0, 0, 0x80, 0, 0, 0x80, 0x80, 0x80, 0, 0})},
         {"8 bits", Bmp(8, 2, 2, palette, {2, 1, 0, 0, 1, 2, 0, 0})},
         {"4 bits", Bmp(4, 2, 2, palette, {0x21, 0, 0, 0, 0x12, 0, 0, 0})},
         {"1 bit", Bmp(1, 2, 2, {0x80, 0x80, 0x80, 0, 0x80, 0, 0, 0}, {0x80, 0, 0, 0, 0x40, 0, 0, 0})},

@@ -1,7 +1,7 @@
+#include "framework/classes/Exception.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/classes/Exception.h"
 #include "framework/graphics/Pen.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,9 @@ struct Memory {
     std::ptrdiff_t stride;
     std::vector<std::uint8_t> bytes;
 
-    Memory(int w, int h) : width(w), height(h), stride((w + 3) * 4), bytes(static_cast<std::size_t>((h + 2) * stride), sentinel) {}
+    Memory(int w, int h)
+        : width(w), height(h), stride((w + 3) * 4), bytes(static_cast<std::size_t>((h + 2) * stride), sentinel)
+    {}
 
     TSurface Surface() { return {bytes.data() + stride, width, height, stride}; }
     std::uint8_t* At(int x, int y) { return bytes.data() + (y + 1) * stride + x * 4; }
@@ -105,8 +107,13 @@ TEST(Canvas, outOfRangeCoordinatesNeverReachMemoryOutsideTheClip)
              c.MoveTo(INT_MIN, 4);
              c.LineTo(INT_MAX, 5);
          }},
-        {"SetPixels", [](TCanvas& c) { c.SetPixels(INT_MAX, INT_MIN, clRed); c.SetPixels(-4, 9, clRed); }},
-        {"CopyRect", [](TCanvas& c) { c.CopyRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), c, Rect(INT_MAX, 0, INT_MIN, 5)); }},
+        {"SetPixels",
+         [](TCanvas& c) {
+             c.SetPixels(INT_MAX, INT_MIN, clRed);
+             c.SetPixels(-4, 9, clRed);
+         }},
+        {"CopyRect",
+         [](TCanvas& c) { c.CopyRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), c, Rect(INT_MAX, 0, INT_MIN, 5)); }},
         {"Draw",
          [](TCanvas& c) {
              TBitmap b;
@@ -169,7 +176,8 @@ TEST(Canvas, clippedLineKeepsThePixelsOfTheWholeLine)
     const TRect window = Rect(-12, -9, 17, 14); // canvas coordinates
     for (const Case& c : cases) {
         Painter whole(400, 400, {200, 200});
-        Painter clipped(400, 400, {200, 200}, Rect(200 + window.Left, 200 + window.Top, 200 + window.Right, 200 + window.Bottom));
+        Painter clipped(400, 400, {200, 200},
+                        Rect(200 + window.Left, 200 + window.Top, 200 + window.Right, 200 + window.Bottom));
         for (Painter* p : {&whole, &clipped}) {
             p->canvas.Brush()->SetStyle(bsClear);
             p->canvas.Pen()->SetStyle(c.style);
@@ -206,10 +214,14 @@ TEST(Canvas, rectangleOutlinesTheEdgePixelsAndFillsTheInside)
 std::vector<TPoint> OutlinePath(const TRect& r)
 {
     std::vector<TPoint> path;
-    for (int x = r.Left; x < r.Right; ++x) path.push_back({x, r.Top});
-    for (int y = r.Top + 1; y < r.Bottom; ++y) path.push_back({r.Right - 1, y});
-    for (int x = r.Right - 2; x >= r.Left; --x) path.push_back({x, r.Bottom - 1});
-    for (int y = r.Bottom - 2; y > r.Top; --y) path.push_back({r.Left, y});
+    for (int x = r.Left; x < r.Right; ++x)
+        path.push_back({x, r.Top});
+    for (int y = r.Top + 1; y < r.Bottom; ++y)
+        path.push_back({r.Right - 1, y});
+    for (int x = r.Right - 2; x >= r.Left; --x)
+        path.push_back({x, r.Bottom - 1});
+    for (int y = r.Bottom - 2; y > r.Top; --y)
+        path.push_back({r.Left, y});
     return path;
 }
 
@@ -322,9 +334,25 @@ TEST(Canvas, copyRectScalesByNearestNeighbourAndMirrors)
         std::vector<TPoint> expected; // source pixel for each dest pixel, row by row
     };
     const Case cases[] = {
-        {"2x2 up to 4x4", Rect(0, 0, 4, 4), Rect(0, 0, 2, 2),
-         {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0},
-          {0, 1}, {0, 1}, {1, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 1}, {1, 1}}},
+        {"2x2 up to 4x4",
+         Rect(0, 0, 4, 4),
+         Rect(0, 0, 2, 2),
+         {{0, 0},
+          {0, 0},
+          {1, 0},
+          {1, 0},
+          {0, 0},
+          {0, 0},
+          {1, 0},
+          {1, 0},
+          {0, 1},
+          {0, 1},
+          {1, 1},
+          {1, 1},
+          {0, 1},
+          {0, 1},
+          {1, 1},
+          {1, 1}}},
         {"4 down to 2 samples the centres", Rect(0, 0, 2, 1), Rect(0, 1, 4, 2), {{1, 1}, {3, 1}}},
         {"4 up to 6", Rect(0, 0, 6, 1), Rect(0, 0, 4, 1), {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}}},
         {"mirrored", Rect(4, 0, 0, 1), Rect(0, 0, 4, 1), {{3, 0}, {2, 0}, {1, 0}, {0, 0}}},

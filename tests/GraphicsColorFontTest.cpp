@@ -1,6 +1,6 @@
+#include "framework/classes/MathUtil.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
-#include "framework/classes/MathUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,15 @@ TEST(MulDiv, roundsHalfAwayFromZeroLikeThePlatform)
         int a, b, c, expected;
     };
     const Case cases[] = {
-        {8, 96, 72, 11},    // 10.67
-        {-11, 72, 96, -8},  // -8.25
-        {-13, 72, 96, -10}, // -9.75
-        {1, 1, 2, 1},       // exact half goes up
-        {-1, 1, 2, -1},     // and down for negatives
-        {1, -1, 2, -1},
-        {-1, -1, 2, 1},
-        {5, 1, -2, -3},     // negative divisor
-        {3, 1, 2, 2},
-        {1, 1, 3, 0},
-        {INT_MAX, 2, 2, INT_MAX}, // 64-bit intermediate
-        {7, 1, 0, -1},      // division by zero
-        {INT_MAX, 2, 1, -1}, // overflow
+        {8, 96, 72, 11},                                               // 10.67
+        {-11, 72, 96, -8},                                             // -8.25
+        {-13, 72, 96, -10},                                            // -9.75
+        {1, 1, 2, 1},                                                  // exact half goes up
+        {-1, 1, 2, -1},                                                // and down for negatives
+        {1, -1, 2, -1},      {-1, -1, 2, 1}, {5, 1, -2, -3},           // negative divisor
+        {3, 1, 2, 2},        {1, 1, 3, 0},   {INT_MAX, 2, 2, INT_MAX}, // 64-bit intermediate
+        {7, 1, 0, -1},                                                 // division by zero
+        {INT_MAX, 2, 1, -1},                                           // overflow
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;

@@ -1,6 +1,6 @@
+#include "framework/classes/Exception.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
-#include "framework/classes/Exception.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Picture.h"
 

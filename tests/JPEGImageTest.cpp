@@ -1,6 +1,6 @@
-#include "framework/graphics/Bitmap.h"
-#include "framework/classes/Exception.h"
 #include "framework/graphics/JPEGImage.h"
+#include "framework/classes/Exception.h"
+#include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Picture.h"
 
 #include <gtest/gtest.h>
@@ -94,15 +94,16 @@ TEST(JPEGImage, decodesBaselineAndProgressiveAtLoad)
         for (int qy = 0; qy < 2; ++qy)
             for (int qx = 0; qx < 2; ++qx)
                 ExpectNear(image.Bitmap().ScanLine(qy * 16 + 8) + (qx * 16 + 8) * 4, quadrants[qy][qx],
-                           (progressive ? "progressive " : "baseline ") + std::to_string(qx) + "," + std::to_string(qy));
+                           (progressive ? "progressive " : "baseline ") + std::to_string(qx) + "," +
+                               std::to_string(qy));
         EXPECT_EQ(image.SaveToBytes(), bytes) << "the compressed bytes are kept as loaded";
     }
 }
 
 TEST(JPEGImage, expandsGreyToEqualChannels)
 {
-    std::vector<std::uint8_t> bytes =
-        Encode(32, 8, 1, JCS_GRAYSCALE, false, [](int x, int, std::uint8_t* s) { *s = static_cast<std::uint8_t>(x * 8); });
+    std::vector<std::uint8_t> bytes = Encode(
+        32, 8, 1, JCS_GRAYSCALE, false, [](int x, int, std::uint8_t* s) { *s = static_cast<std::uint8_t>(x * 8); });
     TJPEGImage image;
     Load(image, bytes);
     ASSERT_EQ(image.Width(), 32);

@@ -1,5 +1,5 @@
-#include "framework/classes/Exception.h"
 #include "framework/layout/LayoutParser.h"
+#include "framework/classes/Exception.h"
 #include "framework/layout/LayoutWriter.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +74,55 @@ void CollectLines(const TLayoutObject& obj, std::vector<int>& out)
         CollectLines(child, out);
 }
 
-TLayoutValue Int(std::int64_t i) { TLayoutValue v; v.Kind = K::Integer; v.Integer = i; return v; }
-TLayoutValue Flt(double d) { TLayoutValue v; v.Kind = K::Float; v.Float = d; return v; }
-TLayoutValue Str(std::string s) { TLayoutValue v; v.Kind = K::String; v.Text = std::move(s); return v; }
-TLayoutValue Ident(std::string s) { TLayoutValue v; v.Kind = K::Identifier; v.Text = std::move(s); return v; }
-TLayoutValue SetOf(std::vector<std::string> items) { TLayoutValue v; v.Kind = K::Set; v.SetItems = std::move(items); return v; }
-TLayoutValue ListOf(std::vector<TLayoutValue> items) { TLayoutValue v; v.Kind = K::List; v.Items = std::move(items); return v; }
-TLayoutValue Bin(std::vector<std::uint8_t> bytes) { TLayoutValue v; v.Kind = K::Binary; v.Bytes = std::move(bytes); return v; }
+TLayoutValue Int(std::int64_t i)
+{
+    TLayoutValue v;
+    v.Kind = K::Integer;
+    v.Integer = i;
+    return v;
+}
+TLayoutValue Flt(double d)
+{
+    TLayoutValue v;
+    v.Kind = K::Float;
+    v.Float = d;
+    return v;
+}
+TLayoutValue Str(std::string s)
+{
+    TLayoutValue v;
+    v.Kind = K::String;
+    v.Text = std::move(s);
+    return v;
+}
+TLayoutValue Ident(std::string s)
+{
+    TLayoutValue v;
+    v.Kind = K::Identifier;
+    v.Text = std::move(s);
+    return v;
+}
+TLayoutValue SetOf(std::vector<std::string> items)
+{
+    TLayoutValue v;
+    v.Kind = K::Set;
+    v.SetItems = std::move(items);
+    return v;
+}
+TLayoutValue ListOf(std::vector<TLayoutValue> items)
+{
+    TLayoutValue v;
+    v.Kind = K::List;
+    v.Items = std::move(items);
+    return v;
+}
+TLayoutValue Bin(std::vector<std::uint8_t> bytes)
+{
+    TLayoutValue v;
+    v.Kind = K::Binary;
+    v.Bytes = std::move(bytes);
+    return v;
+}
 TLayoutValue Coll(std::vector<std::vector<TLayoutProperty>> items)
 {
     TLayoutValue v;
@@ -114,7 +156,11 @@ TEST(LayoutParserTest, everyValueKindKeepsItsFormAndLine)
                                                "Anchors", "OnCreate", "Scale", "Offset", "Big", "Picture.Data",
                                                "Lines.Strings", "Hint", "ActiveControl", "Mixed"}));
 
-    struct Scalar { const char* name; int line; TLayoutValue value; };
+    struct Scalar {
+        const char* name;
+        int line;
+        TLayoutValue value;
+    };
     const Scalar scalars[] = {
         {"Left", 2, Int(351)},
         {"Top", 3, Int(-96)},
@@ -162,7 +208,7 @@ TEST(LayoutParserTest, everyValueKindKeepsItsFormAndLine)
 
     EXPECT_TRUE(root.Children[1].Inherited);
     EXPECT_EQ(root.Children[1].ClassName, "TBaseFrame");
-    EXPECT_TRUE(root.Children[2].Inline);  // keywords in upper case
+    EXPECT_TRUE(root.Children[2].Inline); // keywords in upper case
     EXPECT_EQ(root.Children[2].Name, "Frame1");
 
     const TLayoutObject& holder = root.Children[3];
@@ -177,11 +223,14 @@ TEST(LayoutParserTest, valueTextsDecodeAsWritten)
 {
     const std::int64_t maxInt = std::numeric_limits<std::int64_t>::max();
     const std::int64_t minInt = std::numeric_limits<std::int64_t>::min();
-    struct Case { std::string text; TLayoutValue expected; };
+    struct Case {
+        std::string text;
+        TLayoutValue expected;
+    };
     const Case cases[] = {
         {"$ff", Int(255)},
-        {"$00000000000000000010", Int(16)},  // leading zeros do not count against 64 bits
-        {"$FFFFFFFFFFFFFFFF", Int(-1)},      // hex is a bit pattern
+        {"$00000000000000000010", Int(16)}, // leading zeros do not count against 64 bits
+        {"$FFFFFFFFFFFFFFFF", Int(-1)},     // hex is a bit pattern
         {"+5", Int(5)},
         {"-0", Int(0)},
         {"9223372036854775807", Int(maxInt)},
@@ -195,7 +244,7 @@ TEST(LayoutParserTest, valueTextsDecodeAsWritten)
         {"''''", Str("'")},
         {"#0'x'", Str(std::string("\0x", 2))},
         {"'a' +\n    'b' + #33", Str("ab!")},
-        {"'caf\xE9 \x80'#255", Str("caf\xE9 \x80\xFF")},  // 8-bit bytes kept as they are
+        {"'caf\xE9 \x80'#255", Str("caf\xE9 \x80\xFF")}, // 8-bit bytes kept as they are
         {"True", Ident("True")},
         {"Form2.Panel1", Ident("Form2.Panel1")},
         {"[ akLeft ,akTop ]", SetOf({"akLeft", "akTop"})},
@@ -244,13 +293,17 @@ TEST(LayoutParserTest, crLfAndByteOrderMarkReadLikeLf)
 
 TEST(LayoutParserTest, syntaxErrorsNameFileAndLine)
 {
-    struct Case { std::string text; std::string message; };
+    struct Case {
+        std::string text;
+        std::string message;
+    };
     const Case cases[] = {
         {"object A: T\n  Left 5\nend\n", "t.lyt:2: expected '=' after property name 'Left'"},
         {"object A: T\n  Left\n  Top = 1\nend\n", "t.lyt:2: expected '=' after property name 'Left'"},
         {"object A: T\n  Caption = 'abc\nend\n", "t.lyt:2: unterminated string"},
         {"object A: T\r\n  Caption = 'abc\r\nend\r\n", "t.lyt:2: unterminated string"},
-        {"object A: T\n  object BoardImage1: TB\n    Left = 1\n\n", "t.lyt:3: unexpected end of file, 'end' expected for object 'BoardImage1'"},
+        {"object A: T\n  object BoardImage1: TB\n    Left = 1\n\n",
+         "t.lyt:3: unexpected end of file, 'end' expected for object 'BoardImage1'"},
         {"object A: T\n  object B: TB\n  end\n", "t.lyt:3: unexpected end of file, 'end' expected for object 'A'"},
         {"object TForm1\n", "t.lyt:1: unexpected end of file, 'end' expected for object 'TForm1'"},
         {"object A: T\n  D = {\n    0A\n    0G}\nend\n", "t.lyt:4: invalid hex data"},
@@ -279,15 +332,18 @@ TEST(LayoutParserTest, syntaxErrorsNameFileAndLine)
         {"object A: T\n  Left =\nend\n", "t.lyt:3: value expected for property 'Left', found 'end'"},
         {"object A: T\n  L = (\n    'a'\n", "t.lyt:3: unexpected end of file, ')' expected"},
         {"object A: T\n  L = (\n    'a' =)\nend\n", "t.lyt:3: value expected for list item, found '='"},
-        {"object A: T\n  C = <\n    Width = 1\n  >\nend\n", "t.lyt:3: 'item' or '>' expected in collection, found 'Width'"},
-        {"object A: T\n  C = <\n    item\n      object B: T\n", "t.lyt:4: property name or 'end' expected in collection item, found 'object'"},
+        {"object A: T\n  C = <\n    Width = 1\n  >\nend\n",
+         "t.lyt:3: 'item' or '>' expected in collection, found 'Width'"},
+        {"object A: T\n  C = <\n    item\n      object B: T\n",
+         "t.lyt:4: property name or 'end' expected in collection item, found 'object'"},
         {"object A: T\n  C = <\n    item\n", "t.lyt:3: unexpected end of file, 'end' expected for collection item"},
-        {"object A: T\n  Caption = 'x'\n  'y'\nend\n", "t.lyt:3: property name, 'object' or 'end' expected in object 'A', found a string"},
+        {"object A: T\n  Caption = 'x'\n  'y'\nend\n",
+         "t.lyt:3: property name, 'object' or 'end' expected in object 'A', found a string"},
         {"object A: T\n  Font. = 1\nend\n", "t.lyt:2: invalid identifier 'Font.'"},
         {"object A: T\n  Left = 1;\nend\n", "t.lyt:2: unexpected character ';'"},
         {"object A: T\n  Left = 1\x01\nend\n", "t.lyt:2: unexpected character #$01"},
         {"object A: T\n  L = " + std::string(100000, '('), "t.lyt:2: nesting too deep"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBFobject A: T\nend\n", "t.lyt:1: unexpected character #$EF"},  // only one mark
+        {"\xEF\xBB\xBF\xEF\xBB\xBFobject A: T\nend\n", "t.lyt:1: unexpected character #$EF"}, // only one mark
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
@@ -363,27 +419,26 @@ TEST(LayoutParserTest, writerUsesCanonicalLayout)
     };
     root.Children = {child};
 
-    const std::string expected =
-        "object Form1: TForm1\n"
-        "  Caption = 'It''s'#13#10'ok'\n"
-        "  Place = 'Caf'#233#127\n"
-        "  Scale = 2.0\n"
-        "  Font.Style = [fsBold, fsItalic]\n"
-        "  Data = {\n"
-        "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\n"
-        "    20}\n"
-        "  Lines = (\n"
-        "    'a'\n"
-        "    ())\n"
-        "  Cols = <\n"
-        "    item\n"
-        "      Width = -10\n"
-        "    end\n"
-        "    item\n"
-        "    end>\n"
-        "  inherited Child: TChild\n"
-        "  end\n"
-        "end\n";
+    const std::string expected = "object Form1: TForm1\n"
+                                 "  Caption = 'It''s'#13#10'ok'\n"
+                                 "  Place = 'Caf'#233#127\n"
+                                 "  Scale = 2.0\n"
+                                 "  Font.Style = [fsBold, fsItalic]\n"
+                                 "  Data = {\n"
+                                 "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\n"
+                                 "    20}\n"
+                                 "  Lines = (\n"
+                                 "    'a'\n"
+                                 "    ())\n"
+                                 "  Cols = <\n"
+                                 "    item\n"
+                                 "      Width = -10\n"
+                                 "    end\n"
+                                 "    item\n"
+                                 "    end>\n"
+                                 "  inherited Child: TChild\n"
+                                 "  end\n"
+                                 "end\n";
     EXPECT_EQ(WriteLayout(root), expected);
 }
 
@@ -422,4 +477,4 @@ TEST(LayoutParserTest, writerRefusesTreesThatWouldNotReadBack)
         EXPECT_THROW(WriteLayout(c), ELayoutError);
 }
 
-}  // namespace
+} // namespace

@@ -8,10 +8,10 @@
 #include "SetupCtrls/BlendRing.h"
 
 #include "framework/backend/Backend.h"
-#include "framework/stdctrls/Button.h"
-#include "framework/graphics/JPEGImage.h"
-#include "framework/stdctrls/Memo.h"
 #include "framework/extctrls/StatusBar.h"
+#include "framework/graphics/JPEGImage.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/Memo.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "SetupCtrls/SetupCtrlsClasses.h"
 
+#include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/classes/Exception.h"
 #include "framework/layout/LayoutReader.h"
 
 #include <fstream>
@@ -361,8 +361,9 @@ TEST_F(SetupCtrlsBoardStart, aClickOnThePictureIsAnOrdinaryClick)
 {
     int clicks = 0, downs = 0;
     board->OnClick = TNotifyEvent::FromFunction([&](TObject* sender) { clicks += sender == board; });
-    board->OnMouseDown = TMouseEvent::FromFunction(
-        [&](TObject*, TMouseButton button, TShiftState, int x, int y) { downs += button == mbLeft && x == 300 && y == 250; });
+    board->OnMouseDown = TMouseEvent::FromFunction([&](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        downs += button == mbLeft && x == 300 && y == 250;
+    });
     const TRect before = board->BoundsRect();
     Pointer->MoveTo(At(board, 300, 250));
     Pointer->Click();

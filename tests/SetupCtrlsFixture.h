@@ -10,13 +10,13 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
 
-#include "framework/graphics/Bitmap.h"
+#include "framework/classes/StringList.h"
 #include "framework/forms/Form.h"
+#include "framework/forms/Screen.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Picture.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
-#include "framework/graphics/Picture.h"
-#include "framework/forms/Screen.h"
-#include "framework/classes/StringList.h"
 #include "framework/qt/QtHandle.h"
 
 #include <QImage>

@@ -201,7 +201,11 @@ TEST_F(SetupCtrlsHighlight, titleFormsDropAmpersandsAndReduceToAnIdentifier)
         {"A&&B", "AB", "AB"},
         {"_x y", "_x y", "_xy"},
         {"a.b", "a.b", "ab"},
-        {"\xC3\x9C" "ber-Schalter 2", "\xC3\x9C" "ber-Schalter 2", "berSchalter2"},
+        {"\xC3\x9C"
+         "ber-Schalter 2",
+         "\xC3\x9C"
+         "ber-Schalter 2",
+         "berSchalter2"},
         {"", "", ""},
     };
     MakeForm();

@@ -57,8 +57,7 @@ TEST_F(SetupCtrlsMenus, kindMenusStandInOneOrderWhateverTheOrderOfFirstPaints)
             PaintBoard();
             ASSERT_TRUE(h->GlyphsReady());
         }
-        EXPECT_EQ(TopCaptions(),
-                  (std::vector<std::string>{"&File", "&Settings", "&Calibration", "&Options", "&Help"}));
+        EXPECT_EQ(TopCaptions(), (std::vector<std::string>{"&File", "&Settings", "&Calibration", "&Options", "&Help"}));
         EXPECT_EQ(KindMenu("&Settings")->Name(), "Settings1");
         EXPECT_EQ(KindMenu("&Calibration")->Name(), "Calibration1");
         EXPECT_EQ(KindMenu("&Options")->Name(), "Options1");
@@ -226,7 +225,7 @@ TEST_F(SetupCtrlsMenus, previousAndNextWalkTheKindMenuRoundAndRound)
         const char* button;
         int to;
     };
-    const Case cases[] = {{0, "NextButton", 1}, {1, "NextButton", 2}, {2, "NextButton", 0},
+    const Case cases[] = {{0, "NextButton", 1},     {1, "NextButton", 2},     {2, "NextButton", 0},
                           {0, "PreviousButton", 2}, {2, "PreviousButton", 1}, {1, "PreviousButton", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << " from " << c.from);

@@ -2,10 +2,10 @@
 // when it opens, stays and closes, and the RadioPanel property's consistency rules.
 #include "SetupCtrlsFixture.h"
 
-#include "framework/stdctrls/Button.h"
-#include "framework/stdctrls/Memo.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/extctrls/StatusBar.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/Memo.h"
 
 #include <algorithm>
 
@@ -31,7 +31,10 @@ protected:
     static TPoint RingPixel(TControl* c) { return {c->Width() / 16, c->Height() / 2}; }
 
     TColor Shown(TBoardHighlight* h) { return BoardPixel(h, RingPixel(h).X, RingPixel(h).Y); }
-    static TColor GlyphPixel(TBitmap* glyph, TBoardHighlight* h) { return PixelOf(*glyph, RingPixel(h).X, RingPixel(h).Y); }
+    static TColor GlyphPixel(TBitmap* glyph, TBoardHighlight* h)
+    {
+        return PixelOf(*glyph, RingPixel(h).X, RingPixel(h).Y);
+    }
 
     void ExpectClassicToolFrame()
     {
@@ -277,11 +280,8 @@ TEST_F(SetupCtrlsPopup, aFormWithTheSameCaptionAndKindServesInsteadOfANewPopup)
         bool visible, builds;
     };
     const Case cases[] = {
-        {"Jumper", 1, false, false},
-        {"Jumper", 1, true, false},
-        {"Jumper", 0, false, true},
-        {"jumper", 1, false, true},
-        {"&Jumper", 1, false, true},
+        {"Jumper", 1, false, false}, {"Jumper", 1, true, false},  {"Jumper", 0, false, true},
+        {"jumper", 1, false, true},  {"&Jumper", 1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.caption << " tag " << c.tag << (c.visible ? " shown" : " hidden"));
@@ -486,7 +486,9 @@ TEST_F(SetupCtrlsRadioPanelProperty, aPanelOfAnotherHighlightIsRefusedSilentlyAt
         THighlightType kind;
         bool accepted;
     };
-    const Case cases[] = {{"Switch", htSettings, false}, {"Jumper", htOptions, false}, {"jumper", htSettings, false},
+    const Case cases[] = {{"Switch", htSettings, false},
+                          {"Jumper", htOptions, false},
+                          {"jumper", htSettings, false},
                           {"Jumper", htSettings, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -533,7 +535,8 @@ TEST_F(SetupCtrlsRadioPanelProperty, aDesignerMaySynchroniseLinkedHighlights)
         b->SetRadioPanel(p2);
         EXPECT_EQ(b->RadioPanel(), p2);
         ASSERT_EQ(Boxes.size(), 1u);
-        EXPECT_EQ(Boxes[0].Text, b->Name() + "'s RadioPanel property changed. Synchronize linked component Highlight1?");
+        EXPECT_EQ(Boxes[0].Text,
+                  b->Name() + "'s RadioPanel property changed. Synchronize linked component Highlight1?");
         EXPECT_EQ(Boxes[0].Flags & MB_TYPEMASK, MB_YESNO);
         EXPECT_EQ(a->RadioPanel(), answer == IDYES ? p2 : p1);
         EXPECT_EQ(unlinked->RadioPanel(), nullptr);

@@ -4,7 +4,8 @@
 
 #include "carddrv/CardDriver.h"
 
-int main() {
-  std::printf("cards %d\n", static_cast<int>(GetNumCards()));
-  return 0;
+int main()
+{
+    std::printf("cards %d\n", static_cast<int>(GetNumCards()));
+    return 0;
 }

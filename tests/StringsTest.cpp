@@ -31,15 +31,19 @@ struct TChangeCounter {
 
 TEST(StringsTest, textSplitsOnEveryLineEndAndJoinsWithCrLf)
 {
-    struct Case { std::string text; std::vector<std::string> lines; std::string joined; };
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+        std::string joined;
+    };
     const Case cases[] = {
         {"", {}, ""},
         {"one", {"one"}, "one\r\n"},
         {"a\r\nb\nc\rd", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
-        {"a\r\n", {"a"}, "a\r\n"},  // a final line end starts no further line
+        {"a\r\n", {"a"}, "a\r\n"}, // a final line end starts no further line
         {"a\n\nb\n", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
         {"\r\n", {""}, "\r\n"},
-        {"a\n\r\nb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},  // LF then CR LF: two line ends
+        {"a\n\r\nb", {"a", "", "b"}, "a\r\n\r\nb\r\n"}, // LF then CR LF: two line ends
         {"a\r\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
     };
     for (const Case& c : cases) {
@@ -62,7 +66,7 @@ TEST(StringsTest, editsKeepOrderAndAddReturnsIndex)
     EXPECT_EQ(list.Add("d"), 1);
     list.Insert(0, "a");
     list.Insert(2, "c");
-    list.Insert(4, "e");  // at Count appends
+    list.Insert(4, "e"); // at Count appends
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     list.Put(1, "B");
     list.Delete(0);
@@ -77,10 +81,10 @@ TEST(StringsTest, indexOfIgnoresCaseOfWindows1252Letters)
 {
     TStringList list;
     list.SetText("Alpha\n\xC9t\xE9\nalpha\n\x8A\n\xD7\n");
-    EXPECT_EQ(list.IndexOf("ALPHA"), 0);  // the first match
+    EXPECT_EQ(list.IndexOf("ALPHA"), 0); // the first match
     EXPECT_EQ(list.IndexOf("\xE9T\xC9"), 1);
-    EXPECT_EQ(list.IndexOf("\x9A"), 3);   // S caron, lower to upper
-    EXPECT_EQ(list.IndexOf("\xF7"), -1);  // division sign is not the multiplication sign's lower case
+    EXPECT_EQ(list.IndexOf("\x9A"), 3);  // S caron, lower to upper
+    EXPECT_EQ(list.IndexOf("\xF7"), -1); // division sign is not the multiplication sign's lower case
     EXPECT_EQ(list.IndexOf("Alph"), -1);
     EXPECT_EQ(list.IndexOf("Alphas"), -1);
     EXPECT_EQ(list.IndexOf(""), -1);
@@ -118,7 +122,11 @@ TEST(StringsTest, onChangeFollowsEachChangeOutsideUpdates)
     TChangeCounter changes;
     changes.Attach(list);
 
-    struct Step { const char* what; void (*run)(TStringList&); int changes; };
+    struct Step {
+        const char* what;
+        void (*run)(TStringList&);
+        int changes;
+    };
     const Step steps[] = {
         {"Clear on empty list", [](TStringList& l) { l.Clear(); }, 0},
         {"Add", [](TStringList& l) { l.Add("a"); }, 1},
@@ -160,7 +168,7 @@ TEST(StringsTest, updatesRaiseOneChangeAtTheOutermostEnd)
     list.EndUpdate();
     EXPECT_EQ(changes.Count, 2);
 
-    list.BeginUpdate();  // nothing changes
+    list.BeginUpdate(); // nothing changes
     list.EndUpdate();
     EXPECT_EQ(changes.Count, 2);
 
@@ -169,7 +177,11 @@ TEST(StringsTest, updatesRaiseOneChangeAtTheOutermostEnd)
 
 TEST(StringsTest, indexOutsideTheListIsAnError)
 {
-    struct Case { const char* what; void (*run)(TStringList&); const char* message; };
+    struct Case {
+        const char* what;
+        void (*run)(TStringList&);
+        const char* message;
+    };
     const Case cases[] = {
         {"Get past end", [](TStringList& l) { l.Get(2); }, "List index out of bounds (2)"},
         {"Get negative", [](TStringList& l) { l.Get(-1); }, "List index out of bounds (-1)"},
@@ -238,4 +250,4 @@ TEST(StringsTest, baseOperationsWorkOverAnyStorage)
     EXPECT_EQ(Lines(list), s.items);
 }
 
-}  // namespace
+} // namespace

@@ -5,12 +5,12 @@
 #include "switchbox/MainUnit.h"
 
 #include "carddrv/CardDriver.h"
+#include "framework/classes/Strings.h"
+#include "framework/extctrls/Timer.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
-#include "framework/classes/Strings.h"
-#include "framework/extctrls/Timer.h"
 #include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
 #include "support/AppFixture.h"
@@ -181,14 +181,8 @@ const ListCase kListCases[] = {
      }(),
      {"Last[0FD0] @11"},
      {{11, 24}}},
-    {"nameSizeZeroGivesEmptyName",
-     "card 0x0FD0 \"Hidden\" name-size=0\n",
-     {"[0FD0] @0"},
-     {{0, 24}}},
-    {"nameSizeCountsTheTerminator",
-     "card 0x0FD0 \"Cut here\" name-size=4\n",
-     {"Cut[0FD0] @0"},
-     {{0, 24}}},
+    {"nameSizeZeroGivesEmptyName", "card 0x0FD0 \"Hidden\" name-size=0\n", {"[0FD0] @0"}, {{0, 24}}},
+    {"nameSizeCountsTheTerminator", "card 0x0FD0 \"Cut here\" name-size=4\n", {"Cut[0FD0] @0"}, {{0, 24}}},
     {"nameSizeAbove256Gives255Characters",
      "card 0x0FC0 \"" + kName255 + "\" name-size=300\n",
      {kName255 + "[0FC0] @0"},
@@ -264,8 +258,11 @@ TEST_P(SwitchboxLayout, goBuildsOneBoxPerChannelInStackedGroups)
         TGroupBox* Group;
         int Top;
     };
-    const std::vector<Band> bands = wide ? std::vector<Band>{{f->GroupBox1, 0}, {f->InGroup0, 45}, {f->InGroup1, 85},
-                                                             {f->OutGroup0, 125}, {f->OutGroup1, 165}}
+    const std::vector<Band> bands = wide ? std::vector<Band>{{f->GroupBox1, 0},
+                                                             {f->InGroup0, 45},
+                                                             {f->InGroup1, 85},
+                                                             {f->OutGroup0, 125},
+                                                             {f->OutGroup1, 165}}
                                          : std::vector<Band>{{f->GroupBox1, 0}, {f->InGroup0, 45}, {f->OutGroup0, 85}};
     for (const Band& b : bands) {
         EXPECT_EQ(b.Group->Top(), b.Top) << b.Group->Name();
@@ -416,8 +413,7 @@ const OutputCase kOutputCases[] = {
     {"clearingAShownBit", "card 0x0FD0 \"A\" outputs=0x800005\n", 24, 0x800005u, 23, 0x000005u, 0x800005u},
     {"upperByteWrittenAsZero", "card 0x0FD0 \"A\" outputs=0xFF000003\n", 24, 0x3u, 23, 0x800003u, 0x000003u},
     // Bits 12-23 are not the card's outputs, but are kept as read and written back.
-    {"twelveChannelsKeepBits12To23", "card 0x0FC0 \"A\" outputs=0xAB5A5003\n", 12, 0x003u, 2, 0x005A5007u,
-     0x005A5003u},
+    {"twelveChannelsKeepBits12To23", "card 0x0FC0 \"A\" outputs=0xAB5A5003\n", 12, 0x003u, 2, 0x005A5007u, 0x005A5003u},
 };
 
 class SwitchboxOutputs : public SwitchboxTest, public ::testing::WithParamInterface<OutputCase> {};

@@ -1,8 +1,8 @@
 #include "framework/backend/Backend.h"
 
 #include "framework/forms/Application.h"
-#include "framework/testing/ManualClock.h"
 #include "framework/forms/MessageBox.h"
+#include "framework/testing/ManualClock.h"
 
 namespace {
 TBackendFactory& ScreenBackendFactory()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/classes/Types.h"
 #include "framework/backend/WindowHandle.h"
+#include "framework/classes/Types.h"
 #include "framework/controls/BorderStyle.h"
 
 #include <functional>

@@ -3,7 +3,20 @@
 #include "framework/classes/Set.h"
 
 // What changed in the model that a control's window must show.
-enum TSyncItem { syBounds, syVisible, syEnabled, syText, syZOrder, syStyle, syState, syItems, syFont, syColor, syMenu, syIcon };
+enum TSyncItem {
+    syBounds,
+    syVisible,
+    syEnabled,
+    syText,
+    syZOrder,
+    syStyle,
+    syState,
+    syItems,
+    syFont,
+    syColor,
+    syMenu,
+    syIcon
+};
 using TSyncItems = TSet<TSyncItem>;
 
 // The screen backend's window of one windowed control. The window reads the model's

@@ -57,7 +57,8 @@ bool TComponent::IsValidIdent(const std::string& text)
     auto alpha = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
     if (!alpha(static_cast<unsigned char>(text[0])))
         return false;
-    return std::all_of(text.begin() + 1, text.end(), [&](unsigned char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+    return std::all_of(text.begin() + 1, text.end(),
+                       [&](unsigned char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -23,12 +23,12 @@ public:
     TEvent(std::nullptr_t) {}
 
     template <class C, class M>
-        requires std::is_base_of_v<M, C>
     TEvent(C* object, R (M::*method)(Args...))
-        : object_(object), invoke_(std::make_shared<const std::function<R(Args...)>>([object, method](Args... args) -> R {
-              return (object->*method)(std::forward<Args>(args)...);
-          }))
+        : object_(object),
+          invoke_(std::make_shared<const std::function<R(Args...)>>(
+              [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); }))
     {
+        static_assert(std::is_base_of_v<M, C>, "the method must belong to the object's class");
         static_assert(sizeof(method) <= sizeof(key_), "member pointer larger than expected");
         std::memcpy(key_.data(), &method, sizeof(method));
     }

@@ -11,13 +11,27 @@ public:
     std::string Message() const { return what(); }
 };
 
-class EOutOfResources : public Exception { using Exception::Exception; };
-class EInvalidOperation : public Exception { using Exception::Exception; };
-class EComponentError : public Exception { using Exception::Exception; };
-class EInvalidGraphic : public Exception { using Exception::Exception; };
-class EStringListError : public Exception { using Exception::Exception; };
-class EMenuError : public Exception { using Exception::Exception; };
+class EOutOfResources : public Exception {
+    using Exception::Exception;
+};
+class EInvalidOperation : public Exception {
+    using Exception::Exception;
+};
+class EComponentError : public Exception {
+    using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+class EStringListError : public Exception {
+    using Exception::Exception;
+};
+class EMenuError : public Exception {
+    using Exception::Exception;
+};
 
 // A layout file that cannot be read or names something that does not exist.
 // The message carries "file:line: what".
-class ELayoutError : public Exception { using Exception::Exception; };
+class ELayoutError : public Exception {
+    using Exception::Exception;
+};

@@ -15,11 +15,24 @@ public:
     }
 
     constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
-    constexpr TSet& Include(E e) { bits_ |= Bit(e); return *this; }
-    constexpr TSet& Exclude(E e) { bits_ &= ~Bit(e); return *this; }
+    constexpr TSet& Include(E e)
+    {
+        bits_ |= Bit(e);
+        return *this;
+    }
+    constexpr TSet& Exclude(E e)
+    {
+        bits_ &= ~Bit(e);
+        return *this;
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr std::uint64_t Bits() const { return bits_; }
-    static constexpr TSet FromBits(std::uint64_t bits) { TSet s; s.bits_ = bits; return s; }
+    static constexpr TSet FromBits(std::uint64_t bits)
+    {
+        TSet s;
+        s.bits_ = bits;
+        return s;
+    }
 
     constexpr TSet operator+(TSet o) const { return FromBits(bits_ | o.bits_); }
     constexpr TSet operator-(TSet o) const { return FromBits(bits_ & ~o.bits_); }

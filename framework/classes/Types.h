@@ -27,8 +27,8 @@ inline TRect Bounds(int left, int top, int width, int height) { return {left, to
 
 inline TRect IntersectRect(const TRect& a, const TRect& b)
 {
-    TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
-            a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+    TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top, a.Right < b.Right ? a.Right : b.Right,
+            a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
     if (r.IsEmpty())
         return {};
     return r;

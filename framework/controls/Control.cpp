@@ -1,12 +1,12 @@
 #include "framework/controls/Control.h"
 
-#include "framework/forms/Application.h"
 #include "framework/classes/Exception.h"
-#include "framework/forms/CustomForm.h"
-#include "framework/graphics/Font.h"
 #include "framework/classes/MathUtil.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/controls/WinControl.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Font.h"
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), constraints_(std::make_unique<TSizeConstraints>()), font_(std::make_unique<TFont>())
@@ -75,8 +75,10 @@ bool TControl::CheckNewSize(int& NewWidth, int& NewHeight)
             return false;
     }
     constraints_->Apply(w, h);
-    if (w < 0) w = 0;
-    if (h < 0) h = 0;
+    if (w < 0)
+        w = 0;
+    if (h < 0)
+        h = 0;
     NewWidth = w;
     NewHeight = h;
     return true;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/graphics/Color.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Event.h"
-#include "framework/controls/Messages.h"
 #include "framework/classes/Set.h"
 #include "framework/classes/Types.h"
+#include "framework/controls/Messages.h"
+#include "framework/graphics/Color.h"
 
 #include <memory>
 #include <string>
@@ -20,13 +20,33 @@ enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
 
 enum TControlStyleFlag {
-    csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
-    csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
-    csNoStdEvents, csParentBackground
+    csAcceptsControls,
+    csCaptureMouse,
+    csDesignInteractive,
+    csClickEvents,
+    csFramed,
+    csSetCaption,
+    csOpaque,
+    csDoubleClicks,
+    csFixedWidth,
+    csFixedHeight,
+    csNoDesignVisible,
+    csReplicatable,
+    csNoStdEvents,
+    csParentBackground
 };
 using TControlStyle = TSet<TControlStyleFlag>;
 
-enum TControlStateFlag { csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating, csAnchoring };
+enum TControlStateFlag {
+    csLButtonDown,
+    csClicked,
+    csPalette,
+    csReadingState,
+    csAlignmentNeeded,
+    csFocusing,
+    csCreating,
+    csAnchoring
+};
 using TControlState = TSet<TControlStateFlag>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };

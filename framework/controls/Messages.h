@@ -38,8 +38,8 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 
 inline LPARAM MakeLParam(int lo, int hi)
 {
-    return static_cast<LPARAM>(static_cast<std::uint32_t>((static_cast<std::uint16_t>(lo)) |
-                                                          (static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << 16)));
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(
+        (static_cast<std::uint16_t>(lo)) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << 16)));
 }
 inline int LParamX(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
 inline int LParamY(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }

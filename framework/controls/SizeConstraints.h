@@ -20,10 +20,14 @@ public:
     // Limits a proposed size.
     void Apply(int& width, int& height) const
     {
-        if (maxWidth_ > 0 && width > maxWidth_) width = maxWidth_;
-        if (minWidth_ > 0 && width < minWidth_) width = minWidth_;
-        if (maxHeight_ > 0 && height > maxHeight_) height = maxHeight_;
-        if (minHeight_ > 0 && height < minHeight_) height = minHeight_;
+        if (maxWidth_ > 0 && width > maxWidth_)
+            width = maxWidth_;
+        if (minWidth_ > 0 && width < minWidth_)
+            width = minWidth_;
+        if (maxHeight_ > 0 && height > maxHeight_)
+            height = maxHeight_;
+        if (minHeight_ > 0 && height < minHeight_)
+            height = minHeight_;
     }
 
     TNotifyEvent OnChange;
@@ -31,10 +35,13 @@ public:
 private:
     void Set(int& field, int value)
     {
-        if (value < 0) value = 0;
-        if (field == value) return;
+        if (value < 0)
+            value = 0;
+        if (field == value)
+            return;
         field = value;
-        if (OnChange) OnChange(this);
+        if (OnChange)
+            OnChange(this);
     }
     int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
 };

@@ -1,15 +1,15 @@
 #include "framework/controls/WinControl.h"
 
-#include "framework/forms/Application.h"
-#include "framework/classes/Exception.h"
 #include "framework/backend/Backend.h"
-#include "framework/graphics/Brush.h"
-#include "framework/graphics/Canvas.h"
-#include "framework/forms/CustomForm.h"
-#include "framework/graphics/Font.h"
+#include "framework/backend/WindowHandle.h"
+#include "framework/classes/Exception.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/SizeConstraints.h"
-#include "framework/backend/WindowHandle.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
 
 #include <algorithm>
 
@@ -245,9 +245,7 @@ void TWinControl::AlignControls(TControl*, TRect& Rect)
                 place(c, Rect.Right - w, Rect.Top, w, rh);
                 Rect.Right -= c->Width();
                 break;
-            default:
-                place(c, Rect.Left, Rect.Top, rw, rh);
-                break;
+            default: place(c, Rect.Left, Rect.Top, rw, rh); break;
             }
         }
     }

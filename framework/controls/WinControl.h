@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/controls/Control.h"
 #include "framework/backend/WindowHandle.h"
+#include "framework/controls/Control.h"
 
 #include <memory>
 #include <vector>

@@ -6,15 +6,16 @@
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks,
-                     csReplicatable});
+    SetControlStyle(
+        {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks, csReplicatable});
     SetBounds(0, 0, 185, 41);
     SetColor(clBtnFace);
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut v)
 {
-    if (bevelInner_ == v) return;
+    if (bevelInner_ == v)
+        return;
     bevelInner_ = v;
     Realign();
     Invalidate();
@@ -22,7 +23,8 @@ void TCustomPanel::SetBevelInner(TBevelCut v)
 
 void TCustomPanel::SetBevelOuter(TBevelCut v)
 {
-    if (bevelOuter_ == v) return;
+    if (bevelOuter_ == v)
+        return;
     bevelOuter_ = v;
     Realign();
     Invalidate();
@@ -30,7 +32,8 @@ void TCustomPanel::SetBevelOuter(TBevelCut v)
 
 void TCustomPanel::SetBevelWidth(int v)
 {
-    if (bevelWidth_ == v) return;
+    if (bevelWidth_ == v)
+        return;
     bevelWidth_ = v;
     Realign();
     Invalidate();
@@ -38,7 +41,8 @@ void TCustomPanel::SetBevelWidth(int v)
 
 void TCustomPanel::SetBorderWidth(int v)
 {
-    if (borderWidth_ == v) return;
+    if (borderWidth_ == v)
+        return;
     borderWidth_ = v;
     Realign();
     Invalidate();
@@ -46,7 +50,8 @@ void TCustomPanel::SetBorderWidth(int v)
 
 void TCustomPanel::SetBorderStyle(TBorderStyle v)
 {
-    if (borderStyle_ == v) return;
+    if (borderStyle_ == v)
+        return;
     borderStyle_ = v;
     Realign();
     Invalidate();
@@ -55,9 +60,12 @@ void TCustomPanel::SetBorderStyle(TBorderStyle v)
 void TCustomPanel::AdjustClientRect(TRect& Rect) const
 {
     int inset = borderWidth_;
-    if (bevelOuter_ != bvNone) inset += bevelWidth_;
-    if (bevelInner_ != bvNone) inset += bevelWidth_;
-    if (borderStyle_ == bsSingle) inset += 1;
+    if (bevelOuter_ != bvNone)
+        inset += bevelWidth_;
+    if (bevelInner_ != bvNone)
+        inset += bevelWidth_;
+    if (borderStyle_ == bsSingle)
+        inset += 1;
     Rect = {Rect.Left + inset, Rect.Top + inset, Rect.Right - inset, Rect.Bottom - inset};
 }
 

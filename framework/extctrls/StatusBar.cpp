@@ -2,21 +2,24 @@
 
 void TStatusPanel::SetText(const std::string& value)
 {
-    if (text_ == value) return;
+    if (text_ == value)
+        return;
     text_ = value;
     bar_->PanelsChanged();
 }
 
 void TStatusPanel::SetWidth(int value)
 {
-    if (width_ == value) return;
+    if (width_ == value)
+        return;
     width_ = value;
     bar_->PanelsChanged();
 }
 
 void TStatusPanel::SetBevel(TStatusPanelBevel value)
 {
-    if (bevel_ == value) return;
+    if (bevel_ == value)
+        return;
     bevel_ = value;
     bar_->PanelsChanged();
 }
@@ -39,14 +42,16 @@ TStatusPanel* TStatusBar::AddPanel()
 
 void TStatusBar::SetSimplePanel(bool value)
 {
-    if (simplePanel_ == value) return;
+    if (simplePanel_ == value)
+        return;
     simplePanel_ = value;
     PanelsChanged();
 }
 
 void TStatusBar::SetSimpleText(const std::string& value)
 {
-    if (simpleText_ == value) return;
+    if (simpleText_ == value)
+        return;
     simpleText_ = value;
     PanelsChanged();
 }

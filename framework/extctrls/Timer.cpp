@@ -1,8 +1,8 @@
 #include "framework/extctrls/Timer.h"
 
-#include "framework/forms/Application.h"
-#include "framework/classes/Exception.h"
 #include "framework/backend/TimerService.h"
+#include "framework/classes/Exception.h"
+#include "framework/forms/Application.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -14,14 +14,16 @@ TTimer::~TTimer()
 
 void TTimer::SetEnabled(bool value)
 {
-    if (enabled_ == value) return;
+    if (enabled_ == value)
+        return;
     enabled_ = value;
     UpdateTimer();
 }
 
 void TTimer::SetInterval(unsigned value)
 {
-    if (interval_ == value) return;
+    if (interval_ == value)
+        return;
     interval_ = value;
     UpdateTimer();
 }

@@ -1,11 +1,11 @@
 #include "framework/forms/Application.h"
 
 #include "framework/backend/Backend.h"
-#include "framework/forms/CustomForm.h"
-#include "framework/classes/Exception.h"
-#include "framework/forms/Screen.h"
 #include "framework/backend/TimerService.h"
+#include "framework/classes/Exception.h"
 #include "framework/controls/WinControl.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/forms/Screen.h"
 
 #include <algorithm>
 #include <cstdio>

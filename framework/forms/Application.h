@@ -2,8 +2,8 @@
 
 #include "framework/classes/Component.h"
 #include "framework/classes/Event.h"
-#include "framework/forms/MessageBox.h"
 #include "framework/classes/Types.h"
+#include "framework/forms/MessageBox.h"
 
 #include <functional>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "framework/forms/CustomForm.h"
 
-#include "framework/forms/Application.h"
-#include "framework/classes/Exception.h"
 #include "framework/backend/Backend.h"
-#include "framework/menus/MainMenu.h"
-#include "framework/forms/Screen.h"
-#include "framework/controls/SizeConstraints.h"
 #include "framework/backend/WindowHandle.h"
+#include "framework/classes/Exception.h"
+#include "framework/controls/SizeConstraints.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/Screen.h"
+#include "framework/menus/MainMenu.h"
 
 #include <algorithm>
 
@@ -177,8 +177,7 @@ void TCustomForm::PlaceForShowing()
         SetBounds(work.Left + 24 + step, work.Top + 24 + step, Width(), Height());
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "framework/forms/Screen.h"
 
+#include "framework/backend/WindowHandle.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
-#include "framework/backend/WindowHandle.h"
 
 #include <algorithm>
 

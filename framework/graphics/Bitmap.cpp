@@ -25,10 +25,7 @@ std::vector<std::uint8_t> WhitePixels(int width, int height)
     return pixels;
 }
 
-[[noreturn]] void BadBmp(const std::string& why)
-{
-    throw EInvalidGraphic("Bitmap image is not valid: " + why);
-}
+[[noreturn]] void BadBmp(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
 std::uint32_t Read32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
 std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
@@ -68,7 +65,8 @@ void TBitmap::SetSize(int width, int height)
     std::vector<std::uint8_t> pixels = WhitePixels(width, height);
     int keepWidth = std::min(width, width_), keepHeight = std::min(height, height_);
     for (int y = 0; y < keepHeight; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * width * 4], ScanLine(y), static_cast<std::size_t>(keepWidth) * 4);
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * width * 4], ScanLine(y),
+                    static_cast<std::size_t>(keepWidth) * 4);
     Replace(width, height, std::move(pixels));
 }
 
@@ -78,10 +76,7 @@ void TBitmap::SetPixelFormat(TPixelFormat value)
         throw EInvalidGraphic("Only 32-bit bitmaps are supported");
 }
 
-std::uint8_t* TBitmap::ScanLine(int y)
-{
-    return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(y));
-}
+std::uint8_t* TBitmap::ScanLine(int y) { return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(y)); }
 
 const std::uint8_t* TBitmap::ScanLine(int y) const
 {
@@ -255,10 +250,7 @@ std::vector<std::uint8_t> TBitmap::SaveToBytes() const
     return out;
 }
 
-void TBitmap::CanvasChanged(TObject*)
-{
-    Changed();
-}
+void TBitmap::CanvasChanged(TObject*) { Changed(); }
 
 void TBitmap::Replace(int width, int height, std::vector<std::uint8_t> pixels)
 {

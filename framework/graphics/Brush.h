@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/graphics/Color.h"
 #include "framework/classes/Event.h"
 #include "framework/classes/Persistent.h"
+#include "framework/graphics/Color.h"
 
 #include <utility>
 

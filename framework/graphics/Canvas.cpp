@@ -1,7 +1,7 @@
 #include "framework/graphics/Canvas.h"
 
-#include "framework/graphics/Brush.h"
 #include "framework/classes/Exception.h"
+#include "framework/graphics/Brush.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
@@ -31,10 +31,7 @@ i64 MulAddDiv(i64 x, i64 y, i64 z, i64 d)
 }
 
 // Rectangles handed back as TRect saturate rather than wrap at the ends of the int range.
-int Saturate(i64 v)
-{
-    return static_cast<int>(std::clamp<i64>(v, INT_MIN, INT_MAX));
-}
+int Saturate(i64 v) { return static_cast<int>(std::clamp<i64>(v, INT_MIN, INT_MAX)); }
 
 struct Target {
     TSurface surface;
@@ -216,9 +213,9 @@ i64 SourceIndex(i64 k, i64 destExtent, i64 sourceExtent, bool mirror)
 
 } // namespace
 
-TCanvas::TCanvas() : brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()), font_(std::make_unique<TFont>())
-{
-}
+TCanvas::TCanvas()
+    : brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()), font_(std::make_unique<TFont>())
+{}
 
 TCanvas::~TCanvas() = default;
 
@@ -381,10 +378,14 @@ void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourc
     i64 sl = i64{sourceRect.Left} + sourceOrigin.X, sr = i64{sourceRect.Right} + sourceOrigin.X;
     i64 st = i64{sourceRect.Top} + sourceOrigin.Y, sb = i64{sourceRect.Bottom} + sourceOrigin.Y;
     bool mirrorX = (dr < dl) != (sr < sl), mirrorY = (db < dt) != (sb < st);
-    if (dr < dl) std::swap(dl, dr);
-    if (db < dt) std::swap(dt, db);
-    if (sr < sl) std::swap(sl, sr);
-    if (sb < st) std::swap(st, sb);
+    if (dr < dl)
+        std::swap(dl, dr);
+    if (db < dt)
+        std::swap(dt, db);
+    if (sr < sl)
+        std::swap(sl, sr);
+    if (sb < st)
+        std::swap(st, sb);
     i64 dw = dr - dl, dh = db - dt, sw = sr - sl, sh = sb - st;
 
     i64 x0 = std::max<i64>(dl, clip_.Left), x1 = std::min<i64>(dr, clip_.Right);
@@ -412,7 +413,8 @@ void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourc
         for (i64 y = ct; y < cb; ++y)
             std::memcpy(&copy[static_cast<std::size_t>((y - ct) * (cr - cl) * 4)], At(source, cl, y),
                         static_cast<std::size_t>((cr - cl) * 4));
-        from = {copy.data(), static_cast<int>(cr - cl), static_cast<int>(cb - ct), static_cast<std::ptrdiff_t>((cr - cl) * 4)};
+        from = {copy.data(), static_cast<int>(cr - cl), static_cast<int>(cb - ct),
+                static_cast<std::ptrdiff_t>((cr - cl) * 4)};
         sl -= cl;
         st -= ct;
     }

@@ -30,15 +30,9 @@ void TFont::SetHeight(int value)
         Changed();
 }
 
-int TFont::Size() const
-{
-    return -MulDiv(height_, 72, pixelsPerInch_);
-}
+int TFont::Size() const { return -MulDiv(height_, 72, pixelsPerInch_); }
 
-void TFont::SetSize(int points)
-{
-    SetHeight(-MulDiv(points, pixelsPerInch_, 72));
-}
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, pixelsPerInch_, 72)); }
 
 void TFont::SetPixelsPerInch(int value)
 {
@@ -82,8 +76,8 @@ void TFont::Assign(const TPersistent* Source)
     if (source->pixelsPerInch_ != pixelsPerInch_)
         height = -MulDiv(source->Size(), pixelsPerInch_, 72);
     auto before = std::tie(name_, height_, color_, style_, charset_, pitch_);
-    auto after = std::make_tuple(source->name_, height, source->color_, source->style_, source->charset_,
-                                 source->pitch_);
+    auto after =
+        std::make_tuple(source->name_, height, source->color_, source->style_, source->charset_, source->pitch_);
     if (before == after)
         return;
     before = after;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/graphics/Color.h"
 #include "framework/classes/Event.h"
 #include "framework/classes/Persistent.h"
 #include "framework/classes/Set.h"
+#include "framework/graphics/Color.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "framework/graphics/JPEGImage.h"
 
-#include "framework/graphics/Bitmap.h"
 #include "framework/classes/Exception.h"
+#include "framework/graphics/Bitmap.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -45,8 +45,8 @@ struct JpegInfo {
 // Reads the header into *out and, when pixels is given (room for width x height at stride),
 // decodes the image into it as blue, green, red, 0. Returns false with message filled
 // (JMSG_LENGTH_MAX bytes) on any libjpeg error or warning.
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::uint8_t* pixels,
-                std::ptrdiff_t stride, char* message)
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::uint8_t* pixels, std::ptrdiff_t stride,
+                char* message)
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
@@ -95,38 +95,21 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::
     return true;
 }
 
-[[noreturn]] void Fail(const std::string& why)
-{
-    throw EInvalidGraphic("JPEG error: " + why);
-}
+[[noreturn]] void Fail(const std::string& why) { throw EInvalidGraphic("JPEG error: " + why); }
 
 } // namespace
 
-TJPEGImage::TJPEGImage() : bitmap_(std::make_unique<TBitmap>())
-{
-}
+TJPEGImage::TJPEGImage() : bitmap_(std::make_unique<TBitmap>()) {}
 
 TJPEGImage::~TJPEGImage() = default;
 
-int TJPEGImage::Width() const
-{
-    return bitmap_->Width();
-}
+int TJPEGImage::Width() const { return bitmap_->Width(); }
 
-int TJPEGImage::Height() const
-{
-    return bitmap_->Height();
-}
+int TJPEGImage::Height() const { return bitmap_->Height(); }
 
-bool TJPEGImage::Empty() const
-{
-    return bitmap_->Empty();
-}
+bool TJPEGImage::Empty() const { return bitmap_->Empty(); }
 
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) const
-{
-    bitmap_->Draw(canvas, dest);
-}
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) const { bitmap_->Draw(canvas, dest); }
 
 void TJPEGImage::Assign(const TPersistent* Source)
 {

@@ -7,10 +7,7 @@
 
 namespace {
 
-[[noreturn]] void BadData(const std::string& why)
-{
-    throw EInvalidGraphic("Picture data is not valid: " + why);
-}
+[[noreturn]] void BadData(const std::string& why) { throw EInvalidGraphic("Picture data is not valid: " + why); }
 
 std::unique_ptr<TGraphic> Create(const std::string& className)
 {
@@ -39,15 +36,9 @@ void TPicture::SetGraphic(const TGraphic* graphic)
     Hold(std::move(copy));
 }
 
-int TPicture::Width() const
-{
-    return graphic_ ? graphic_->Width() : 0;
-}
+int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
 
-int TPicture::Height() const
-{
-    return graphic_ ? graphic_->Height() : 0;
-}
+int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
 
 void TPicture::Clear()
 {
@@ -80,7 +71,8 @@ void TPicture::LoadFromLayoutData(const std::uint8_t* data, std::size_t size)
         BadData("the header runs past the end");
     std::string className(reinterpret_cast<const char*>(data + 1), nameLength);
     const std::uint8_t* lengthField = data + 1 + nameLength;
-    std::size_t length = lengthField[0] | lengthField[1] << 8 | lengthField[2] << 16 | std::size_t{lengthField[3]} << 24;
+    std::size_t length =
+        lengthField[0] | lengthField[1] << 8 | lengthField[2] << 16 | std::size_t{lengthField[3]} << 24;
     std::size_t available = size - (1 + nameLength + 4);
     if (length > available)
         BadData(className + " declares " + std::to_string(length) + " bytes, " + std::to_string(available) +
@@ -120,10 +112,7 @@ void TPicture::Hold(std::unique_ptr<TGraphic> graphic)
     Changed();
 }
 
-void TPicture::GraphicChanged(TObject*)
-{
-    Changed();
-}
+void TPicture::GraphicChanged(TObject*) { Changed(); }
 
 void TPicture::Changed()
 {

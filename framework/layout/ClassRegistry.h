@@ -25,7 +25,8 @@ public:
     using FieldBinder = std::function<bool(TComponent* root, TComponent* component)>;
 
     TClassInfo(std::string name, std::string parent, Factory factory)
-        : name_(std::move(name)), parent_(std::move(parent)), factory_(std::move(factory)) {}
+        : name_(std::move(name)), parent_(std::move(parent)), factory_(std::move(factory))
+    {}
 
     const std::string& Name() const { return name_; }
     const TClassInfo* Parent() const;

@@ -19,8 +19,8 @@ enum class TTokenKind { EndOfFile, Identifier, Integer, Float, String, Binary, S
 struct TToken {
     TTokenKind Kind = TTokenKind::EndOfFile;
     int Line = 1;
-    std::string_view Source;  // the token as written, for messages
-    std::string Text;         // identifier or string bytes
+    std::string_view Source; // the token as written, for messages
+    std::string Text;        // identifier or string bytes
     std::int64_t Integer = 0;
     double Float = 0.0;
     std::vector<std::uint8_t> Bytes;
@@ -79,10 +79,7 @@ public:
     }
 
 private:
-    char Peek(std::size_t ahead) const
-    {
-        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
-    }
+    char Peek(std::size_t ahead) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
 
     void SkipSpace()
     {
@@ -368,8 +365,8 @@ private:
             else if (IsPropertyName())
                 obj.Properties.push_back(ParseProperty());
             else
-                lexer_.Fail(tok_.Line, "property name, 'object' or 'end' expected in object '" + label +
-                                           "', found " + Describe());
+                lexer_.Fail(tok_.Line,
+                            "property name, 'object' or 'end' expected in object '" + label + "', found " + Describe());
         }
     }
 
@@ -435,8 +432,7 @@ private:
                 return v;
             }
             break;
-        case TTokenKind::EndOfFile:
-            break;
+        case TTokenKind::EndOfFile: break;
         }
         lexer_.Fail(tok_.Line, "value expected for " + owner + ", found " + Describe());
     }
@@ -517,7 +513,7 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 bool TLayoutValue::operator==(const TLayoutValue& other) const
 {

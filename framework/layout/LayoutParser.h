@@ -19,20 +19,20 @@ struct TLayoutValue {
     enum class TKind { Integer, Float, String, Identifier, Set, List, Binary, Collection };
 
     TKind Kind = TKind::Integer;
-    int Line = 0;                       // 1-based line of the value's first token
-    std::int64_t Integer = 0;           // Integer: decimal or $hex (hex is a 64-bit pattern)
-    double Float = 0.0;                 // Float
-    std::string Text;                   // String (8-bit bytes as written) or Identifier (may be dotted)
-    std::vector<std::string> SetItems;  // Set: identifiers in file order
-    std::vector<TLayoutValue> Items;    // List: values in file order
-    std::vector<std::uint8_t> Bytes;    // Binary
-    std::vector<std::vector<TLayoutProperty>> CollectionItems;  // Collection: each item's properties
+    int Line = 0;                      // 1-based line of the value's first token
+    std::int64_t Integer = 0;          // Integer: decimal or $hex (hex is a 64-bit pattern)
+    double Float = 0.0;                // Float
+    std::string Text;                  // String (8-bit bytes as written) or Identifier (may be dotted)
+    std::vector<std::string> SetItems; // Set: identifiers in file order
+    std::vector<TLayoutValue> Items;   // List: values in file order
+    std::vector<std::uint8_t> Bytes;   // Binary
+    std::vector<std::vector<TLayoutProperty>> CollectionItems; // Collection: each item's properties
 
     bool operator==(const TLayoutValue& other) const;
 };
 
 struct TLayoutProperty {
-    std::string Name;  // may be dotted: "Font.Name"
+    std::string Name; // may be dotted: "Font.Name"
     TLayoutValue Value;
     int Line = 0;
 
@@ -40,13 +40,13 @@ struct TLayoutProperty {
 };
 
 struct TLayoutObject {
-    std::string Name;  // empty for "object TClass" without a name
+    std::string Name; // empty for "object TClass" without a name
     std::string ClassName;
-    bool Inherited = false;  // written "inherited Name: TClass"
-    bool Inline = false;     // written "inline Name: TClass"
+    bool Inherited = false; // written "inherited Name: TClass"
+    bool Inline = false;    // written "inline Name: TClass"
     int Line = 0;
-    std::vector<TLayoutProperty> Properties;  // file order
-    std::vector<TLayoutObject> Children;      // file order
+    std::vector<TLayoutProperty> Properties; // file order
+    std::vector<TLayoutObject> Children;     // file order
 
     bool operator==(const TLayoutObject& other) const;
 };

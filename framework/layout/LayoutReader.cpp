@@ -1,13 +1,13 @@
 #include "framework/layout/LayoutReader.h"
 
 #include "framework/classes/Component.h"
-#include "framework/layout/RegisterFrameworkClasses.h"
+#include "framework/classes/Strings.h"
 #include "framework/controls/Control.h"
+#include "framework/controls/WinControl.h"
 #include "framework/forms/CustomForm.h"
+#include "framework/layout/RegisterFrameworkClasses.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
-#include "framework/classes/Strings.h"
-#include "framework/controls/WinControl.h"
 
 #include <limits>
 #include <map>
@@ -18,22 +18,49 @@ bool SameIdent(const std::string& a, const char* b) { return TComponent::SameTex
 
 const std::map<std::string, TColor>& ColorNames()
 {
-    static const std::map<std::string, TColor> names = {
-        {"clblack", clBlack}, {"clmaroon", clMaroon}, {"clgreen", clGreen}, {"clolive", clOlive},
-        {"clnavy", clNavy}, {"clpurple", clPurple}, {"clteal", clTeal}, {"clgray", clGray},
-        {"clsilver", clSilver}, {"clred", clRed}, {"cllime", clLime}, {"clyellow", clYellow},
-        {"clblue", clBlue}, {"clfuchsia", clFuchsia}, {"claqua", clAqua}, {"clwhite", clWhite},
-        {"clnone", clNone}, {"cldefault", clDefault}, {"clscrollbar", clScrollBar},
-        {"clbackground", clBackground}, {"clactivecaption", clActiveCaption},
-        {"clinactivecaption", clInactiveCaption}, {"clmenu", clMenu}, {"clwindow", clWindow},
-        {"clwindowframe", clWindowFrame}, {"clmenutext", clMenuText}, {"clwindowtext", clWindowText},
-        {"clcaptiontext", clCaptionText}, {"clactiveborder", clActiveBorder},
-        {"clinactiveborder", clInactiveBorder}, {"clappworkspace", clAppWorkSpace},
-        {"clhighlight", clHighlight}, {"clhighlighttext", clHighlightText}, {"clbtnface", clBtnFace},
-        {"clbtnshadow", clBtnShadow}, {"clgraytext", clGrayText}, {"clbtntext", clBtnText},
-        {"clinactivecaptiontext", clInactiveCaptionText}, {"clbtnhighlight", clBtnHighlight},
-        {"cl3ddkshadow", cl3DDkShadow}, {"cl3dlight", cl3DLight}, {"clinfotext", clInfoText},
-        {"clinfobk", clInfoBk}};
+    static const std::map<std::string, TColor> names = {{"clblack", clBlack},
+                                                        {"clmaroon", clMaroon},
+                                                        {"clgreen", clGreen},
+                                                        {"clolive", clOlive},
+                                                        {"clnavy", clNavy},
+                                                        {"clpurple", clPurple},
+                                                        {"clteal", clTeal},
+                                                        {"clgray", clGray},
+                                                        {"clsilver", clSilver},
+                                                        {"clred", clRed},
+                                                        {"cllime", clLime},
+                                                        {"clyellow", clYellow},
+                                                        {"clblue", clBlue},
+                                                        {"clfuchsia", clFuchsia},
+                                                        {"claqua", clAqua},
+                                                        {"clwhite", clWhite},
+                                                        {"clnone", clNone},
+                                                        {"cldefault", clDefault},
+                                                        {"clscrollbar", clScrollBar},
+                                                        {"clbackground", clBackground},
+                                                        {"clactivecaption", clActiveCaption},
+                                                        {"clinactivecaption", clInactiveCaption},
+                                                        {"clmenu", clMenu},
+                                                        {"clwindow", clWindow},
+                                                        {"clwindowframe", clWindowFrame},
+                                                        {"clmenutext", clMenuText},
+                                                        {"clwindowtext", clWindowText},
+                                                        {"clcaptiontext", clCaptionText},
+                                                        {"clactiveborder", clActiveBorder},
+                                                        {"clinactiveborder", clInactiveBorder},
+                                                        {"clappworkspace", clAppWorkSpace},
+                                                        {"clhighlight", clHighlight},
+                                                        {"clhighlighttext", clHighlightText},
+                                                        {"clbtnface", clBtnFace},
+                                                        {"clbtnshadow", clBtnShadow},
+                                                        {"clgraytext", clGrayText},
+                                                        {"clbtntext", clBtnText},
+                                                        {"clinactivecaptiontext", clInactiveCaptionText},
+                                                        {"clbtnhighlight", clBtnHighlight},
+                                                        {"cl3ddkshadow", cl3DDkShadow},
+                                                        {"cl3dlight", cl3DLight},
+                                                        {"clinfotext", clInfoText},
+                                                        {"clinfobk", clInfoBk}};
     return names;
 }
 
@@ -189,7 +216,8 @@ namespace {
 class TReader {
 public:
     TReader(TComponent* root, const TClassInfo* info, const std::string& fileName)
-        : root_(root), rootInfo_(info), ctx_(root, info, fileName) {}
+        : root_(root), rootInfo_(info), ctx_(root, info, fileName)
+    {}
 
     void ReadRoot(const TLayoutObject& obj)
     {

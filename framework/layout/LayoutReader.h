@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/layout/ClassRegistry.h"
-#include "framework/graphics/Color.h"
 #include "framework/classes/Exception.h"
+#include "framework/graphics/Color.h"
+#include "framework/layout/ClassRegistry.h"
 
 #include <any>
 #include <cstdint>
@@ -20,7 +20,8 @@ class TStrings;
 class TLayoutContext {
 public:
     TLayoutContext(TComponent* root, const TClassInfo* rootInfo, std::string fileName)
-        : root_(root), rootInfo_(rootInfo), fileName_(std::move(fileName)) {}
+        : root_(root), rootInfo_(rootInfo), fileName_(std::move(fileName))
+    {}
 
     [[noreturn]] void Fail(int line, const std::string& what) const;
 
@@ -67,7 +68,11 @@ public:
 private:
     std::string RequireIdent(const TLayoutValue& v) const;
     std::string Expected(const char* what, const TLayoutValue& v) const;
-    void Defer(int line, std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); (void)line; }
+    void Defer(int line, std::function<void()> fixup)
+    {
+        fixups_.push_back(std::move(fixup));
+        (void)line;
+    }
 
     TComponent* root_;
     const TClassInfo* rootInfo_;
@@ -162,9 +167,8 @@ public:
     template <class R, class... A>
     TClassBuilder& Method(const char* name, R (T::*method)(A...))
     {
-        info_.AddMethod(name, [method](TComponent* root) -> std::any {
-            return TEvent<R(A...)>(static_cast<T*>(root), method);
-        });
+        info_.AddMethod(
+            name, [method](TComponent* root) -> std::any { return TEvent<R(A...)>(static_cast<T*>(root), method); });
         return *this;
     }
     // For a window class: a field that receives the component of that name.
@@ -189,9 +193,8 @@ private:
 template <class T>
 TClassBuilder<T> RegisterComponentClass(const char* name, const char* parent)
 {
-    return TClassBuilder<T>(TClassRegistry::Register(name, parent, [](TComponent* owner) -> TComponent* {
-        return new T(owner);
-    }));
+    return TClassBuilder<T>(
+        TClassRegistry::Register(name, parent, [](TComponent* owner) -> TComponent* { return new T(owner); }));
 }
 
 // Registers a class that only layouts' roots use (no factory), e.g. a program's main window.

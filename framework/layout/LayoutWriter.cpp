@@ -82,15 +82,9 @@ void WriteValue(std::string& out, const TLayoutValue& v, int indent)
 {
     using K = TLayoutValue::TKind;
     switch (v.Kind) {
-    case K::Integer:
-        out += std::to_string(v.Integer);
-        return;
-    case K::Float:
-        WriteFloat(out, v.Float);
-        return;
-    case K::String:
-        WriteString(out, v.Text);
-        return;
+    case K::Integer: out += std::to_string(v.Integer); return;
+    case K::Float: WriteFloat(out, v.Float); return;
+    case K::String: WriteString(out, v.Text); return;
     case K::Identifier:
         CheckName(v.Text, true, "identifier value");
         out += v.Text;
@@ -116,7 +110,7 @@ void WriteValue(std::string& out, const TLayoutValue& v, int indent)
         return;
     case K::Binary: {
         static const char hex[] = "0123456789ABCDEF";
-        constexpr std::size_t bytesPerLine = 32;  // 64 hex digits
+        constexpr std::size_t bytesPerLine = 32; // 64 hex digits
         out += '{';
         for (std::size_t i = 0; i < v.Bytes.size(); ++i) {
             if (i % bytesPerLine == 0) {

@@ -2,21 +2,21 @@
 
 #include "framework/layout/LayoutReader.h"
 
+#include "framework/classes/Strings.h"
+#include "framework/controls/SizeConstraints.h"
+#include "framework/extctrls/CustomPanel.h"
+#include "framework/extctrls/StatusBar.h"
+#include "framework/extctrls/Timer.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/forms/Form.h"
+#include "framework/graphics/Font.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/menus/MenuItem.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
-#include "framework/forms/CustomForm.h"
-#include "framework/extctrls/CustomPanel.h"
-#include "framework/graphics/Font.h"
-#include "framework/forms/Form.h"
 #include "framework/stdctrls/GroupBox.h"
-#include "framework/menus/MainMenu.h"
 #include "framework/stdctrls/Memo.h"
-#include "framework/menus/MenuItem.h"
-#include "framework/controls/SizeConstraints.h"
-#include "framework/extctrls/StatusBar.h"
-#include "framework/classes/Strings.h"
-#include "framework/extctrls/Timer.h"
 
 #include <mutex>
 
@@ -39,18 +39,21 @@ void RegisterControls()
         .Int("Font.Height", [](TControl* c, int v) { c->Font()->SetHeight(v); })
         .Int("Font.Size", [](TControl* c, int v) { c->Font()->SetSize(v); })
         .Color("Font.Color", [](TControl* c, TColor v) { c->Font()->SetColor(v); })
-        .Prop("Font.Charset", [](TControl* c, const TLayoutValue& v, TLayoutContext& ctx) {
-            // Stored by name for the common sets, as a number otherwise.
-            int charset = v.Kind == TLayoutValue::TKind::Identifier
-                              ? std::vector<int>{0, 1, 2}[static_cast<std::size_t>(ctx.ToEnum(v, {"ANSI_CHARSET", "DEFAULT_CHARSET", "SYMBOL_CHARSET"}))]
-                              : ctx.ToInt(v);
-            c->Font()->SetCharset(static_cast<std::uint8_t>(charset));
-        })
+        .Prop("Font.Charset",
+              [](TControl* c, const TLayoutValue& v, TLayoutContext& ctx) {
+                  // Stored by name for the common sets, as a number otherwise.
+                  int charset = v.Kind == TLayoutValue::TKind::Identifier
+                                    ? std::vector<int>{0, 1, 2}[static_cast<std::size_t>(
+                                          ctx.ToEnum(v, {"ANSI_CHARSET", "DEFAULT_CHARSET", "SYMBOL_CHARSET"}))]
+                                    : ctx.ToInt(v);
+                  c->Font()->SetCharset(static_cast<std::uint8_t>(charset));
+              })
         .Set<TFontStyles>("Font.Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
                           [](TControl* c, TFontStyles v) { c->Font()->SetStyle(v); })
         .Enum<TAlign>("Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"},
                       [](TControl* c, TAlign v) { c->SetAlign(v); })
-        .Set<TAnchors>("Anchors", {"akLeft", "akTop", "akRight", "akBottom"}, [](TControl* c, TAnchors v) { c->SetAnchors(v); })
+        .Set<TAnchors>("Anchors", {"akLeft", "akTop", "akRight", "akBottom"},
+                       [](TControl* c, TAnchors v) { c->SetAnchors(v); })
         .Bool("AutoSize", [](TControl* c, bool v) { c->SetAutoSize(v); })
         .Bool("Visible", [](TControl* c, bool v) { c->SetVisible(v); })
         .Bool("Enabled", [](TControl* c, bool v) { c->SetEnabled(v); })
@@ -76,11 +79,13 @@ void RegisterControls()
                          [](TCustomPanel* c, TBevelCut v) { c->SetBevelOuter(v); })
         .Int("BevelWidth", [](TCustomPanel* c, int v) { c->SetBevelWidth(v); })
         .Int("BorderWidth", [](TCustomPanel* c, int v) { c->SetBorderWidth(v); })
-        .Enum<TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"}, [](TCustomPanel* c, TBorderStyle v) { c->SetBorderStyle(v); })
+        .Enum<TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"},
+                            [](TCustomPanel* c, TBorderStyle v) { c->SetBorderStyle(v); })
         .Bool("FullRepaint", [](TCustomPanel* c, bool v) { c->SetFullRepaint(v); });
 
     RegisterComponentClass<TForm>("TForm", "TWinControl")
-        .Enum<TFormBorderStyle>("BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
+        .Enum<TFormBorderStyle>("BorderStyle",
+                                {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
                                 [](TForm* c, TFormBorderStyle v) { c->SetBorderStyle(v); })
         .Enum<TFormStyle>("FormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"},
                           [](TForm* c, TFormStyle v) { c->SetFormStyle(v); })
@@ -106,21 +111,25 @@ void RegisterControls()
         .Bool("Default", [](TButton* c, bool v) { c->SetDefault(v); })
         .Bool("Cancel", [](TButton* c, bool v) { c->SetCancel(v); });
 
-    RegisterComponentClass<TCheckBox>("TCheckBox", "TWinControl")
-        .Bool("Checked", [](TCheckBox* c, bool v) { c->SetChecked(v); });
+    RegisterComponentClass<TCheckBox>("TCheckBox", "TWinControl").Bool("Checked", [](TCheckBox* c, bool v) {
+        c->SetChecked(v);
+    });
 
     RegisterComponentClass<TComboBox>("TComboBox", "TWinControl")
-        .Enum<TComboBoxStyle>("Style", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"},
+        .Enum<TComboBoxStyle>("Style",
+                              {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"},
                               [](TComboBox* c, TComboBoxStyle v) { c->SetStyle(v); })
         .Int("ItemHeight", [](TComboBox* c, int v) { c->SetItemHeight(v); })
         .Int("ItemIndex", [](TComboBox* c, int v) { c->SetItemIndex(v); })
-        .Prop("Items.Strings", [](TComboBox* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Items()); })
+        .Prop("Items.Strings",
+              [](TComboBox* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Items()); })
         .Handler<TNotifyEvent>("OnChange", [](TComboBox* c, const TNotifyEvent& e) { c->OnChange = e; });
 
     RegisterComponentClass<TGroupBox>("TGroupBox", "TWinControl");
 
     RegisterComponentClass<TMemo>("TMemo", "TWinControl")
-        .Prop("Lines.Strings", [](TMemo* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
+        .Prop("Lines.Strings",
+              [](TMemo* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
         .Bool("ReadOnly", [](TMemo* c, bool v) { c->SetReadOnly(v); })
         .Bool("WordWrap", [](TMemo* c, bool v) { c->SetWordWrap(v); })
         .Enum<TScrollStyle>("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},

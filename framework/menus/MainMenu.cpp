@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(this))
-{
-    items_->menu_ = this;
-}
+TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(this)) { items_->menu_ = this; }
 
 TMainMenu::~TMainMenu()
 {
@@ -25,7 +22,10 @@ void TMainMenu::AddForm(TCustomForm* form)
         forms_.push_back(form);
 }
 
-void TMainMenu::RemoveForm(TCustomForm* form) { forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end()); }
+void TMainMenu::RemoveForm(TCustomForm* form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
 
 void TMainMenu::Changed(bool structure)
 {

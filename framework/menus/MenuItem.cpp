@@ -17,28 +17,32 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::SetCaption(const std::string& value)
 {
-    if (caption_ == value) return;
+    if (caption_ == value)
+        return;
     caption_ = value;
     Changed(false);
 }
 
 void TMenuItem::SetChecked(bool value)
 {
-    if (checked_ == value) return;
+    if (checked_ == value)
+        return;
     checked_ = value;
     Changed(false);
 }
 
 void TMenuItem::SetEnabled(bool value)
 {
-    if (enabled_ == value) return;
+    if (enabled_ == value)
+        return;
     enabled_ = value;
     Changed(false);
 }
 
 void TMenuItem::SetVisible(bool value)
 {
-    if (visible_ == value) return;
+    if (visible_ == value)
+        return;
     visible_ = value;
     Changed(true);
 }

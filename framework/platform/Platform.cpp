@@ -1,8 +1,8 @@
 #include "framework/platform/Platform.h"
 
+#include "framework/backend/TimerService.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/backend/TimerService.h"
 
 #include <dlfcn.h>
 
@@ -85,7 +85,8 @@ HMODULE LoadLibraryA(const char* fileName)
     if (!fileName)
         return nullptr;
     std::string name = fileName;
-    if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".dll") == 0 || name.compare(name.size() - 4, 4, ".DLL") == 0) &&
+    if (name.size() > 4 &&
+        (name.compare(name.size() - 4, 4, ".dll") == 0 || name.compare(name.size() - 4, 4, ".DLL") == 0) &&
         name.find('/') == std::string::npos)
         name = "lib" + name.substr(0, name.size() - 4) + ".so";
     return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/classes/Event.h"
-#include "framework/controls/Messages.h"
 #include "framework/classes/Types.h"
+#include "framework/controls/Messages.h"
 
 #include <cstdint>
 

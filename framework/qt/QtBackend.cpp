@@ -6,15 +6,15 @@
 #include "framework/qt/QtPaintedHandle.h"
 #include "framework/qt/QtTimerService.h"
 
+#include "framework/extctrls/StatusBar.h"
 #include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/forms/MessageBox.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
-#include "framework/forms/CustomForm.h"
 #include "framework/stdctrls/GroupBox.h"
 #include "framework/stdctrls/Memo.h"
-#include "framework/forms/MessageBox.h"
-#include "framework/extctrls/StatusBar.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -162,15 +162,23 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
     };
     std::vector<Choice> choices;
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: choices = {{"OK", QMessageBox::AcceptRole, IDOK}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
+    case MB_OKCANCEL:
+        choices = {{"OK", QMessageBox::AcceptRole, IDOK}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        break;
     case MB_ABORTRETRYIGNORE:
-        choices = {{"&Abort", QMessageBox::RejectRole, IDABORT}, {"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"&Ignore", QMessageBox::DestructiveRole, IDIGNORE}};
+        choices = {{"&Abort", QMessageBox::RejectRole, IDABORT},
+                   {"&Retry", QMessageBox::AcceptRole, IDRETRY},
+                   {"&Ignore", QMessageBox::DestructiveRole, IDIGNORE}};
         break;
     case MB_YESNOCANCEL:
-        choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        choices = {{"&Yes", QMessageBox::YesRole, IDYES},
+                   {"&No", QMessageBox::NoRole, IDNO},
+                   {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
         break;
     case MB_YESNO: choices = {{"&Yes", QMessageBox::YesRole, IDYES}, {"&No", QMessageBox::NoRole, IDNO}}; break;
-    case MB_RETRYCANCEL: choices = {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}}; break;
+    case MB_RETRYCANCEL:
+        choices = {{"&Retry", QMessageBox::AcceptRole, IDRETRY}, {"Cancel", QMessageBox::RejectRole, IDCANCEL}};
+        break;
     default: choices = {{"OK", QMessageBox::AcceptRole, IDOK}}; break;
     }
     std::vector<QPushButton*> buttons;
@@ -195,5 +203,6 @@ TTimerService& QtBackend::Timers() { return *timers_; }
 namespace {
 // Linking this library (an object library, so nothing is dropped) is what makes the
 // programs' windows Qt widgets.
-const bool registered = RegisterScreenBackend([]() -> std::unique_ptr<TBackend> { return std::make_unique<QtBackend>(); });
+const bool registered =
+    RegisterScreenBackend([]() -> std::unique_ptr<TBackend> { return std::make_unique<QtBackend>(); });
 } // namespace

@@ -21,8 +21,13 @@ void InstallFontSubstitutions()
 {
     // The classic bitmap and hinted families are not installed here; these outline
     // fonts have close metrics.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo") << QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitutions(QStringLiteral("Arial"), QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo"));
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), QStringList() << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), QStringList() << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList() << QStringLiteral("Liberation Sans")
+                                                                              << QStringLiteral("Arimo")
+                                                                              << QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo"));
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               QStringList() << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               QStringList() << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans"));
 }

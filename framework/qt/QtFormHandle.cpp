@@ -4,10 +4,10 @@
 #include "framework/qt/QtMenuBar.h"
 #include "framework/qt/QtPaintedHandle.h"
 
+#include "framework/controls/SizeConstraints.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
-#include "framework/controls/SizeConstraints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -106,7 +106,10 @@ void QtFormHandle::LayoutChildren()
 
 bool QtFormHandle::Maximized() const { return Form()->WindowState() == wsMaximized; }
 
-TFrameMetrics QtFormHandle::Frame() const { return QtBackend::Instance()->FrameMetrics(Form()->BorderStyle(), Maximized()); }
+TFrameMetrics QtFormHandle::Frame() const
+{
+    return QtBackend::Instance()->FrameMetrics(Form()->BorderStyle(), Maximized());
+}
 
 bool QtFormHandle::FrameIsReal() const { return QtBackend::Instance()->FrameKnown(Form()->BorderStyle(), Maximized()); }
 
@@ -135,7 +138,8 @@ void QtFormHandle::WindowGeometryChanged()
 {
     if (!widget_ || !widget_->isVisible())
         return;
-    QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), Maximized(), widget_->frameGeometry(), widget_->geometry());
+    QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), Maximized(), widget_->frameGeometry(),
+                                      widget_->geometry());
     TCustomForm* form = Form();
     if (placedWithGuess_ && FrameIsReal() && !(Frame() == syncedFrame_) && !Maximized()) {
         // The window was placed and sized with a frame it does not have. What the program
@@ -201,8 +205,12 @@ void QtFormHandle::ApplyFlags()
     switch (Form()->BorderStyle()) {
     // Tool windows and dialogs carry a close button only, as classic ones do.
     case bsToolWindow:
-    case bsSizeToolWin: flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
-    case bsDialog: flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case bsSizeToolWin:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
+    case bsDialog:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        break;
     case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
     default: break;
     }

@@ -62,7 +62,7 @@ private:
     QtPaintedWidget* client_;
     std::unique_ptr<QtMenuBar> menuBar_;
     Qt::WindowFlags flags_;
-    TFrameMetrics syncedFrame_; // the frame the window was last placed and sized with
+    TFrameMetrics syncedFrame_;    // the frame the window was last placed and sized with
     bool placedWithGuess_ = false; // ... and whether that frame was only the classic guess
     bool prepainted_ = false;
 };

@@ -3,17 +3,14 @@
 #include "framework/qt/QtFonts.h"
 #include "framework/qt/QtPointerFilter.h"
 
-#include "framework/graphics/Font.h"
 #include "framework/controls/WinControl.h"
+#include "framework/graphics/Font.h"
 
 namespace {
 const char* const kControlProperty = "tcontrol";
 }
 
-QtHandle::QtHandle(TWinControl* control, QWidget* widget) : control_(control), widget_(widget)
-{
-    Adopt(widget);
-}
+QtHandle::QtHandle(TWinControl* control, QWidget* widget) : control_(control), widget_(widget) { Adopt(widget); }
 
 QtHandle::~QtHandle()
 {

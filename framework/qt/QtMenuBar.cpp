@@ -11,8 +11,7 @@
 
 QtMenuBar::QtMenuBar(QWidget* window, std::function<TMainMenu*()> menu, std::function<void()> relayout)
     : window_(window), menu_(std::move(menu)), relayout_(std::move(relayout))
-{
-}
+{}
 
 bool QtMenuBar::Visible() const { return bar_ && !bar_->isHidden(); }
 

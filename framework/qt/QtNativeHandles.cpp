@@ -1,13 +1,13 @@
 #include "framework/qt/QtNativeHandles.h"
 
+#include "framework/classes/Strings.h"
+#include "framework/extctrls/StatusBar.h"
 #include "framework/forms/Application.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
 #include "framework/stdctrls/Memo.h"
-#include "framework/extctrls/StatusBar.h"
-#include "framework/classes/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,7 +146,8 @@ void QtMemoHandle::SyncKind(TSyncItems what)
         w->setReadOnly(memo->ReadOnly());
         TScrollStyle s = memo->ScrollBars();
         w->setVerticalScrollBarPolicy(s == ssVertical || s == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        w->setHorizontalScrollBarPolicy(s == ssHorizontal || s == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        w->setHorizontalScrollBarPolicy(s == ssHorizontal || s == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAlwaysOff);
         w->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     }
     if (what.Contains(syItems)) {
@@ -179,7 +180,8 @@ void QtStatusBarHandle::SyncKind(TSyncItems what)
     }
     auto addLabel = [&](const std::string& text, int width, TStatusPanelBevel bevel, bool stretch) {
         auto* label = new QLabel(Q(text), w);
-        label->setFrameStyle(bevel == pbNone ? QFrame::NoFrame : (QFrame::Panel | (bevel == pbRaised ? QFrame::Raised : QFrame::Sunken)));
+        label->setFrameStyle(bevel == pbNone ? QFrame::NoFrame
+                                             : (QFrame::Panel | (bevel == pbRaised ? QFrame::Raised : QFrame::Sunken)));
         if (!stretch)
             label->setFixedWidth(width);
         static_cast<QHBoxLayout*>(layout)->addWidget(label, stretch ? 1 : 0);

@@ -14,6 +14,7 @@ class TStatusBar;
 class QtButtonHandle : public QtHandle {
 public:
     explicit QtButtonHandle(TButton* button);
+
 protected:
     void SyncKind(TSyncItems what) override;
 };
@@ -21,6 +22,7 @@ protected:
 class QtCheckBoxHandle : public QtHandle {
 public:
     explicit QtCheckBoxHandle(TCheckBox* box);
+
 protected:
     void SyncKind(TSyncItems what) override;
 };
@@ -28,6 +30,7 @@ protected:
 class QtComboBoxHandle : public QtHandle {
 public:
     explicit QtComboBoxHandle(TComboBox* combo);
+
 protected:
     void SyncKind(TSyncItems what) override;
 };
@@ -35,6 +38,7 @@ protected:
 class QtGroupBoxHandle : public QtHandle {
 public:
     explicit QtGroupBoxHandle(TGroupBox* box);
+
 protected:
     void SyncKind(TSyncItems what) override;
 };
@@ -42,6 +46,7 @@ protected:
 class QtMemoHandle : public QtHandle {
 public:
     explicit QtMemoHandle(TMemo* memo);
+
 protected:
     void SyncKind(TSyncItems what) override;
 };
@@ -49,6 +54,7 @@ protected:
 class QtStatusBarHandle : public QtHandle {
 public:
     explicit QtStatusBarHandle(TStatusBar* bar);
+
 protected:
     void SyncKind(TSyncItems what) override;
 };

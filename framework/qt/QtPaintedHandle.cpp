@@ -1,14 +1,14 @@
 #include "framework/qt/QtPaintedHandle.h"
 
-#include "framework/forms/Application.h"
 #include "framework/backend/Backend.h"
+#include "framework/controls/WinControl.h"
+#include "framework/forms/Application.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Color.h"
-#include "framework/controls/WinControl.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 QtPaintedWidget::QtPaintedWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control)
 {
@@ -61,9 +61,7 @@ void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
             failed_ = true;
             std::exception_ptr error = std::current_exception();
             TWinControl* control = control_;
-            Backend().Post([error, control] {
-                Guarded(control, [&] { std::rethrow_exception(error); });
-            });
+            Backend().Post([error, control] { Guarded(control, [&] { std::rethrow_exception(error); }); });
         }
     }
     if (!painter)

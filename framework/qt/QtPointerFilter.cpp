@@ -2,8 +2,8 @@
 
 #include "framework/qt/QtHandle.h"
 
-#include "framework/forms/Application.h"
 #include "framework/controls/WinControl.h"
+#include "framework/forms/Application.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -33,10 +33,8 @@ bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::Leave:
-        break;
-    default:
-        return false;
+    case QEvent::Leave: break;
+    default: return false;
     }
     TWinControl* control = QtHandle::ControlOf(widget);
     if (!control || !control->Handle())
@@ -66,9 +64,7 @@ bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
             Application->PointerAt(control, {p.x(), p.y()});
             break;
         }
-        case QEvent::Leave:
-            Application->PointerLeftWindow(control);
-            break;
+        case QEvent::Leave: Application->PointerLeftWindow(control); break;
         default: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (!painted || e->button() != Qt::LeftButton)

@@ -10,7 +10,8 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 
 void TButton::SetDefault(bool value)
 {
-    if (default_ == value) return;
+    if (default_ == value)
+        return;
     default_ = value;
     SyncHandle({syStyle});
 }

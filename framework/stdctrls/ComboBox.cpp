@@ -18,7 +18,8 @@ void TComboBox::SetItems(const TStrings* value) { items_->Assign(value); }
 
 void TComboBox::SetStyle(TComboBoxStyle value)
 {
-    if (style_ == value) return;
+    if (style_ == value)
+        return;
     style_ = value;
     SyncHandle({syStyle});
 }

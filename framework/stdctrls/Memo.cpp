@@ -18,21 +18,24 @@ void TMemo::SetLines(const TStrings* value) { lines_->Assign(value); }
 
 void TMemo::SetReadOnly(bool value)
 {
-    if (readOnly_ == value) return;
+    if (readOnly_ == value)
+        return;
     readOnly_ = value;
     SyncHandle({syStyle});
 }
 
 void TMemo::SetScrollBars(TScrollStyle value)
 {
-    if (scrollBars_ == value) return;
+    if (scrollBars_ == value)
+        return;
     scrollBars_ = value;
     SyncHandle({syStyle});
 }
 
 void TMemo::SetWordWrap(bool value)
 {
-    if (wordWrap_ == value) return;
+    if (wordWrap_ == value)
+        return;
     wordWrap_ = value;
     SyncHandle({syStyle});
 }

@@ -52,7 +52,8 @@ protected:
         photo.LoadFromBytes(bytes.data(), bytes.size());
         ASSERT_EQ(photo.Width(), kBoardW);
         // The ring as the program must draw it: blended over the photograph beneath.
-        for (auto [glyph, alpha, white] : {std::tuple{&idle, 0.25f, false}, {&bright, 1.0f, true}, {&lit, 0.5f, false}}) {
+        for (auto [glyph, alpha, white] :
+             {std::tuple{&idle, 0.25f, false}, {&bright, 1.0f, true}, {&lit, 0.5f, false}}) {
             glyph->SetSize(kRingW, kRingH);
             for (int y = 0; y < kRingH; ++y)
                 std::copy_n(photo.Bitmap().ScanLine(kRingY + y) + 4 * kRingX, 4 * kRingW, glyph->ScanLine(y));
@@ -62,10 +63,7 @@ protected:
 
     // Where the photograph lies on the screen: centred by the window's outer size,
     // below the menu bar. Found by matching the photograph's first row.
-    bool FindBoard()
-    {
-        return FindBoardBetween((kScreenH - kBoardH) / 2, (kScreenH - kBoardH) / 2 + 40);
-    }
+    bool FindBoard() { return FindBoardBetween((kScreenH - kBoardH) / 2, (kScreenH - kBoardH) / 2 + 40); }
 
     bool FindBoardBetween(int fromTop, int toTop)
     {
@@ -96,8 +94,8 @@ protected:
     {
         std::string extents = display.Run("xprop -name '" + title + "' _NET_FRAME_EXTENTS");
         std::size_t eq = extents.find('=');
-        return eq != std::string::npos &&
-               std::sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &frame.left, &frame.right, &frame.top, &frame.bottom) == 4;
+        return eq != std::string::npos && std::sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &frame.left,
+                                                      &frame.right, &frame.top, &frame.bottom) == 4;
     }
 
     // A window's client area on the screen, as the X server has it.
@@ -123,7 +121,10 @@ protected:
     bool PopupVisible() { return !display.Run("xdotool search --onlyvisible --name '^Connector$'").empty(); }
 
     void Pointer(int x, int y) { display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-    void Click(int x, int y) { display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+    void Click(int x, int y)
+    {
+        display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
 
     VirtualDisplay display;
     TJPEGImage photo;
@@ -137,7 +138,8 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
     ASSERT_TRUE(display.Ok()) << "no virtual display";
     pid_t pid = display.Launch(SETTINGS_BINARY);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    ASSERT_TRUE(VirtualDisplay::WaitFor(
+        [&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
     ASSERT_TRUE(FindBoard()) << "the photograph is not centred on the window; on screen at 19 below the centre line: "
                              << At(display.Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
                              << At(photo.Bitmap(), 0, 0);
@@ -205,19 +207,21 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
     ASSERT_TRUE(display.Ok()) << "no virtual display";
     ASSERT_TRUE(display.StartWindowManager()) << "the window manager (openbox) did not start";
     ASSERT_GT(display.Launch(SETTINGS_BINARY), 0);
-    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    ASSERT_TRUE(VirtualDisplay::WaitFor(
+        [&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
     ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
     Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return PopupVisible(); }, 10s));
     // The board image centres itself on the main window's outer size; the popup's frame
     // lies at the board image's Left + 426, Top + 142.
     Frame mainFrame, popupFrame;
-    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return FrameOf("Setup", mainFrame) && FrameOf("Connector", popupFrame); }, 10s));
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return FrameOf("Setup", mainFrame) && FrameOf("Connector", popupFrame); }, 10s));
     const QRect main = ClientOf("Setup");
     const int outerWidth = main.width() + mainFrame.left + mainFrame.right;
     const int outerHeight = main.height() + mainFrame.top + mainFrame.bottom;
-    const QRect expected((outerWidth - kBoardW) / 2 + 426 + popupFrame.left, (outerHeight - kBoardH) / 2 + 142 + popupFrame.top,
-                         233, 118);
+    const QRect expected((outerWidth - kBoardW) / 2 + 426 + popupFrame.left,
+                         (outerHeight - kBoardH) / 2 + 142 + popupFrame.top, 233, 118);
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return ClientOf("Connector") == expected; }, 10s))
         << "client " << ClientOf("Connector").x() << "," << ClientOf("Connector").y() << " "
         << ClientOf("Connector").width() << "x" << ClientOf("Connector").height() << ", expected " << expected.x()

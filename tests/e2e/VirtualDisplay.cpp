@@ -72,13 +72,14 @@ VirtualDisplay::VirtualDisplay()
         close(fds[0]);
         std::erase_if(number, [](char c) { return c < '0' || c > '9'; });
         const std::string name = ":" + number;
-        bool up = !number.empty() && WaitFor(
-                                         [&] {
-                                             if (waitpid(pid, nullptr, WNOHANG) == pid)
-                                                 return true; // ended; not up
-                                             return std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
-                                         },
-                                         std::chrono::seconds(10));
+        bool up = !number.empty() &&
+                  WaitFor(
+                      [&] {
+                          if (waitpid(pid, nullptr, WNOHANG) == pid)
+                              return true; // ended; not up
+                          return std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
+                      },
+                      std::chrono::seconds(10));
         if (up && kill(pid, 0) == 0) {
             xvfb_ = pid;
             name_ = name;

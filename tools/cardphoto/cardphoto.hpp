@@ -14,7 +14,7 @@
 namespace cardphoto {
 
 struct Vec2 {
-  double x = 0, y = 0;
+    double x = 0, y = 0;
 };
 inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -24,21 +24,21 @@ inline double length(Vec2 a) { return std::sqrt(dot(a, a)); }
 
 // Linear-light colour.
 struct RGB {
-  float r = 0, g = 0, b = 0;
+    float r = 0, g = 0, b = 0;
 };
 RGB fromSrgb(int r, int g, int b);
 inline RGB scaled(RGB c, float s) { return {c.r * s, c.g * s, c.b * s}; }
 
 struct Material {
-  RGB albedo;
-  float shine = 0.04f;  // reflectance of a dielectric, strength of a metal
-  float gloss = 0.3f;  // 0 = matte, 1 = polished
-  bool metal = false;
+    RGB albedo;
+    float shine = 0.04f; // reflectance of a dielectric, strength of a metal
+    float gloss = 0.3f;  // 0 = matte, 1 = polished
+    bool metal = false;
 };
 
 // Axis-aligned rectangle in millimetres.
 struct Box {
-  double x0, y0, x1, y1;
+    double x0, y0, x1, y1;
 };
 inline Box around(Vec2 c, double hx, double hy) { return {c.x - hx, c.y - hy, c.x + hx, c.y + hy}; }
 inline Box grown(Box b, double m) { return {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m}; }
@@ -51,15 +51,19 @@ double sdPolygon(Vec2 p, const std::vector<Vec2>& poly);
 Box boundsOf(const std::vector<Vec2>& pts);
 
 // Edge profiles: 0 on the outline rising to 1 at depth `bevel`.
-inline float roundEdge(double depth, double bevel) {
-  if (bevel <= 0) return 1.0f;
-  double t = std::min(1.0, depth / bevel);
-  return static_cast<float>(std::sqrt(1.0 - (1.0 - t) * (1.0 - t)));
+inline float roundEdge(double depth, double bevel)
+{
+    if (bevel <= 0)
+        return 1.0f;
+    double t = std::min(1.0, depth / bevel);
+    return static_cast<float>(std::sqrt(1.0 - (1.0 - t) * (1.0 - t)));
 }
-inline float softEdge(double depth, double bevel) {
-  if (bevel <= 0) return 1.0f;
-  double t = std::min(1.0, depth / bevel);
-  return static_cast<float>(t * t * (3 - 2 * t));
+inline float softEdge(double depth, double bevel)
+{
+    if (bevel <= 0)
+        return 1.0f;
+    double t = std::min(1.0, depth / bevel);
+    return static_cast<float>(t * t * (3 - 2 * t));
 }
 
 // Deterministic noise; the picture must not change between runs.
@@ -68,78 +72,79 @@ float valueNoise(double x, double y, uint32_t seed);
 float fbm(double x, double y, int octaves, uint32_t seed);
 
 class Rng {
- public:
-  explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t next();
-  double uniform();  // [0,1)
-  double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-  int below(int n) { return static_cast<int>(uniform() * n); }
+public:
+    explicit Rng(uint64_t seed) : state_(seed) {}
+    uint64_t next();
+    double uniform(); // [0,1)
+    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+    int below(int n) { return static_cast<int>(uniform() * n); }
 
- private:
-  uint64_t state_;
+private:
+    uint64_t state_;
 };
 
 class Canvas {
- public:
-  // origin: supersampled pixel position of board coordinate (0,0).
-  Canvas(int width, int height, double pxPerMm, Vec2 origin);
+public:
+    // origin: supersampled pixel position of board coordinate (0,0).
+    Canvas(int width, int height, double pxPerMm, Vec2 origin);
 
-  const int width, height;
-  const double pxPerMm;
-  const Vec2 origin;
-  std::vector<float> red, green, blue, z, shine, gloss;
-  std::vector<uint8_t> metal;
-  std::vector<uint8_t> copper;  // conductors drawn so far, for the ground-pour clearance
+    const int width, height;
+    const double pxPerMm;
+    const Vec2 origin;
+    std::vector<float> red, green, blue, z, shine, gloss;
+    std::vector<uint8_t> metal;
+    std::vector<uint8_t> copper; // conductors drawn so far, for the ground-pour clearance
 
-  Vec2 toMm(int x, int y) const {
-    return {(x + 0.5 - origin.x) / pxPerMm, (y + 0.5 - origin.y) / pxPerMm};
-  }
-  void set(size_t i, const Material& m) {
-    red[i] = m.albedo.r;
-    green[i] = m.albedo.g;
-    blue[i] = m.albedo.b;
-    shine[i] = m.shine;
-    gloss[i] = m.gloss;
-    metal[i] = m.metal ? 1 : 0;
-  }
-
-  // Calls fn(index, point, depth) for every sub-pixel of `box` where sdf < 0.
-  template <class Sdf, class Fn>
-  void paint(Box box, Sdf&& sdf, Fn&& fn) {
-    int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * pxPerMm + origin.x)) - 1);
-    int y0 = std::max(0, static_cast<int>(std::floor(box.y0 * pxPerMm + origin.y)) - 1);
-    int x1 = std::min(width - 1, static_cast<int>(std::ceil(box.x1 * pxPerMm + origin.x)) + 1);
-    int y1 = std::min(height - 1, static_cast<int>(std::ceil(box.y1 * pxPerMm + origin.y)) + 1);
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        Vec2 p = toMm(x, y);
-        double d = sdf(p);
-        if (d < 0) fn(static_cast<size_t>(y) * width + x, p, -d);
-      }
+    Vec2 toMm(int x, int y) const { return {(x + 0.5 - origin.x) / pxPerMm, (y + 0.5 - origin.y) / pxPerMm}; }
+    void set(size_t i, const Material& m)
+    {
+        red[i] = m.albedo.r;
+        green[i] = m.albedo.g;
+        blue[i] = m.albedo.b;
+        shine[i] = m.shine;
+        gloss[i] = m.gloss;
+        metal[i] = m.metal ? 1 : 0;
     }
-  }
 
-  // A solid of height `rise` above `base` (or above what is there when relative) with a rounded rim.
-  template <class Sdf>
-  void solid(Box box, Sdf&& sdf, const Material& m, double base, double rise, double bevel,
-             bool relative = false) {
-    paint(box, sdf, [&](size_t i, Vec2, double depth) {
-      set(i, m);
-      float h = static_cast<float>(rise) * roundEdge(depth, bevel);
-      z[i] = relative ? z[i] + h : static_cast<float>(base) + h;
-    });
-  }
+    // Calls fn(index, point, depth) for every sub-pixel of `box` where sdf < 0.
+    template <class Sdf, class Fn>
+    void paint(Box box, Sdf&& sdf, Fn&& fn)
+    {
+        int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * pxPerMm + origin.x)) - 1);
+        int y0 = std::max(0, static_cast<int>(std::floor(box.y0 * pxPerMm + origin.y)) - 1);
+        int x1 = std::min(width - 1, static_cast<int>(std::ceil(box.x1 * pxPerMm + origin.x)) + 1);
+        int y1 = std::min(height - 1, static_cast<int>(std::ceil(box.y1 * pxPerMm + origin.y)) + 1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                Vec2 p = toMm(x, y);
+                double d = sdf(p);
+                if (d < 0)
+                    fn(static_cast<size_t>(y) * width + x, p, -d);
+            }
+        }
+    }
+
+    // A solid of height `rise` above `base` (or above what is there when relative) with a rounded rim.
+    template <class Sdf>
+    void solid(Box box, Sdf&& sdf, const Material& m, double base, double rise, double bevel, bool relative = false)
+    {
+        paint(box, sdf, [&](size_t i, Vec2, double depth) {
+            set(i, m);
+            float h = static_cast<float>(rise) * roundEdge(depth, bevel);
+            z[i] = relative ? z[i] + h : static_cast<float>(base) + h;
+        });
+    }
 };
 
 // Silkscreen-like stroke text, `height` is the cap height in mm.
 // rotation: 0 = left to right, 90 = bottom to top, 270 = top to bottom.
 struct TextStyle {
-  double height = 1.0;
-  int rotation = 0;
-  double weight = 0.55;  // stroke radius as a fraction of a font cell
+    double height = 1.0;
+    int rotation = 0;
+    double weight = 0.55; // stroke radius as a fraction of a font cell
 };
 struct Stroke {
-  Vec2 a, b;
+    Vec2 a, b;
 };
 double textWidth(std::string_view text, double height);
 // Stroke centre lines, one list per glyph; pos is the top-left corner of the text before rotation.
@@ -147,24 +152,27 @@ std::vector<std::vector<Stroke>> textStrokes(std::string_view text, Vec2 pos, co
 
 // Calls fn(index, point, depth) under the glyph strokes.
 template <class Fn>
-void paintText(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& style, Fn&& fn) {
-  double r = style.height / 7.0 * style.weight;
-  for (const auto& glyph : textStrokes(text, pos, style)) {
-    if (glyph.empty()) continue;
-    std::vector<Vec2> pts;
-    for (const auto& s : glyph) {
-      pts.push_back(s.a);
-      pts.push_back(s.b);
+void paintText(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& style, Fn&& fn)
+{
+    double r = style.height / 7.0 * style.weight;
+    for (const auto& glyph : textStrokes(text, pos, style)) {
+        if (glyph.empty())
+            continue;
+        std::vector<Vec2> pts;
+        for (const auto& s : glyph) {
+            pts.push_back(s.a);
+            pts.push_back(s.b);
+        }
+        canvas.paint(
+            grown(boundsOf(pts), r),
+            [&](Vec2 p) {
+                double d = 1e9;
+                for (const auto& s : glyph)
+                    d = std::min(d, sdSegment(p, s.a, s.b, r));
+                return d;
+            },
+            fn);
     }
-    canvas.paint(
-        grown(boundsOf(pts), r),
-        [&](Vec2 p) {
-          double d = 1e9;
-          for (const auto& s : glyph) d = std::min(d, sdSegment(p, s.a, s.b, r));
-          return d;
-        },
-        fn);
-  }
 }
 
-}  // namespace cardphoto
+} // namespace cardphoto

@@ -9,49 +9,49 @@
 
 #include "render.hpp"
 
-int main(int argc, char** argv) {
-  using namespace cardphoto;
-  std::string jpegPath, iconPath, previewPath;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
-      previewPath = argv[++i];
-    } else if (jpegPath.empty()) {
-      jpegPath = argv[i];
-    } else if (iconPath.empty()) {
-      iconPath = argv[i];
-    } else {
-      jpegPath.clear();
-      break;
+int main(int argc, char** argv)
+{
+    using namespace cardphoto;
+    std::string jpegPath, iconPath, previewPath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
+            previewPath = argv[++i];
+        } else if (jpegPath.empty()) {
+            jpegPath = argv[i];
+        } else if (iconPath.empty()) {
+            iconPath = argv[i];
+        } else {
+            jpegPath.clear();
+            break;
+        }
     }
-  }
-  if (jpegPath.empty() || iconPath.empty()) {
-    std::fprintf(stderr, "usage: %s <card.jpg> <icon.ico> [--preview <file.ppm>]\n", argv[0]);
-    return 2;
-  }
+    if (jpegPath.empty() || iconPath.empty()) {
+        std::fprintf(stderr, "usage: %s <card.jpg> <icon.ico> [--preview <file.ppm>]\n", argv[0]);
+        return 2;
+    }
 
-  constexpr int kSuper = 3;
-  Canvas canvas(kImageWidth * kSuper, kImageHeight * kSuper, kPxPerMm * kSuper,
-                {kBoardLeftPx * kSuper, kBoardTopPx * kSuper});
-  buildScene(canvas);
-  auto rgb = shade(canvas, kSuper, ShadeParams{});
+    constexpr int kSuper = 3;
+    Canvas canvas(kImageWidth * kSuper, kImageHeight * kSuper, kPxPerMm * kSuper,
+                  {kBoardLeftPx * kSuper, kBoardTopPx * kSuper});
+    buildScene(canvas);
+    auto rgb = shade(canvas, kSuper, ShadeParams{});
 
-  if (!previewPath.empty()) {
-    std::ofstream ppm(previewPath, std::ios::binary);
-    ppm << "P6\n" << kImageWidth << ' ' << kImageHeight << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  }
+    if (!previewPath.empty()) {
+        std::ofstream ppm(previewPath, std::ios::binary);
+        ppm << "P6\n" << kImageWidth << ' ' << kImageHeight << "\n255\n";
+        ppm.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    }
 
-  int quality = 0;
-  auto jpeg = encodeJpeg(rgb, kImageWidth, kImageHeight, 80 * 1000, &quality);
-  if (!writeFile(jpegPath, jpeg)) {
-    std::fprintf(stderr, "cannot write %s\n", jpegPath.c_str());
-    return 1;
-  }
-  if (!writeFile(iconPath, makeIcon())) {
-    std::fprintf(stderr, "cannot write %s\n", iconPath.c_str());
-    return 1;
-  }
-  std::printf("%s: %zu bytes (quality %d)\n%s written\n", jpegPath.c_str(), jpeg.size(), quality,
-              iconPath.c_str());
-  return 0;
+    int quality = 0;
+    auto jpeg = encodeJpeg(rgb, kImageWidth, kImageHeight, 80 * 1000, &quality);
+    if (!writeFile(jpegPath, jpeg)) {
+        std::fprintf(stderr, "cannot write %s\n", jpegPath.c_str());
+        return 1;
+    }
+    if (!writeFile(iconPath, makeIcon())) {
+        std::fprintf(stderr, "cannot write %s\n", iconPath.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu bytes (quality %d)\n%s written\n", jpegPath.c_str(), jpeg.size(), quality, iconPath.c_str());
+    return 0;
 }

@@ -12,26 +12,26 @@ namespace cardphoto {
 // Output picture size and the board's place in it.
 constexpr int kImageWidth = 600;
 constexpr int kImageHeight = 424;
-constexpr double kPxPerMm = 3.0;            // output pixels per board millimetre
-constexpr double kBoardLeftPx = 82.0;       // board edge next to the bracket
+constexpr double kPxPerMm = 3.0;      // output pixels per board millimetre
+constexpr double kBoardLeftPx = 82.0; // board edge next to the bracket
 constexpr double kBoardTopPx = 44.0;
 
 struct ShadeParams {
-  double lightAzimuthDeg = 52;   // measured from +x towards +y, light sits on the opposite side
-  double lightElevationDeg = 42;
-  double lightSpreadDeg = 9;
-  double keyIntensity = 2.3;
-  double ambient = 0.55;
-  double fill = 0.18;
-  double sky = 0.3;
-  double skyMetal = 0.85;
-  double diffuser = 4.0;
-  double bloom = 0.35;
-  double boxReflect = 2.2;
-  double aoStrength = 1.1;
-  double exposure = 0.82;
-  double vignette = 0.22;
-  double grain = 0.012;
+    double lightAzimuthDeg = 52; // measured from +x towards +y, light sits on the opposite side
+    double lightElevationDeg = 42;
+    double lightSpreadDeg = 9;
+    double keyIntensity = 2.3;
+    double ambient = 0.55;
+    double fill = 0.18;
+    double sky = 0.3;
+    double skyMetal = 0.85;
+    double diffuser = 4.0;
+    double bloom = 0.35;
+    double boxReflect = 2.2;
+    double aoStrength = 1.1;
+    double exposure = 0.82;
+    double vignette = 0.22;
+    double grain = 0.012;
 };
 
 // Draws the card, bracket and backdrop into the canvas.
@@ -53,4 +53,4 @@ std::vector<uint8_t> makeIcon();
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& data);
 
-}  // namespace cardphoto
+} // namespace cardphoto

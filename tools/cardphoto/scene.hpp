@@ -11,16 +11,16 @@ namespace cardphoto {
 
 // Board outline (mm). x runs away from the bracket, y from the top edge down to the fingers.
 constexpr double kBoardW = 160.0;
-constexpr double kBoardH = 98.0;           // main edge, fingers excluded
-constexpr double kTabL = 39.8;             // x1 edge-connector tab
-constexpr double kNotchL = kTabL + 11.65;  // key notch
+constexpr double kBoardH = 98.0;          // main edge, fingers excluded
+constexpr double kTabL = 39.8;            // x1 edge-connector tab
+constexpr double kNotchL = kTabL + 11.65; // key notch
 constexpr double kNotchR = kNotchL + 1.9;
 constexpr double kTabR = kNotchR + 7.3;
 constexpr double kTabBottom = 106.6;
 
 // Heights (mm above the board surface).
 constexpr double kCopperZ = 0.035;
-constexpr double kTableZ = -3.5;  // the card rests on its solder-side parts and the bracket
+constexpr double kTableZ = -3.5; // the card rests on its solder-side parts and the bracket
 
 namespace mat {
 Material mask(bool overCopper, float variation);
@@ -31,79 +31,79 @@ Material whitePlastic();
 Material silk();
 Material nickel();
 Material blackPlastic();
-}  // namespace mat
+} // namespace mat
 
 // Maze router on a 0.2 mm grid, eight directions, with a penalty for turns
 // so the result has long straight runs and 45 degree bends like a hand layout.
 class Router {
- public:
-  static constexpr double kCell = 0.2;
-  Router();
-  void blockBox(Box b);
-  void blockDisc(Vec2 c, double r);
-  void blockPath(const std::vector<Vec2>& pts, double r);
-  bool isFree(Vec2 c, double r) const;
-  // Empty when no path was found. Cells within freeA / freeB of the ends are usable even if blocked.
-  // `allowed`: regions the path may use; empty means anywhere.
-  std::vector<Vec2> route(Vec2 a, Vec2 b, double freeA, double freeB, const std::vector<Box>& allowed,
-                          int maxExpand = 400000);
+public:
+    static constexpr double kCell = 0.2;
+    Router();
+    void blockBox(Box b);
+    void blockDisc(Vec2 c, double r);
+    void blockPath(const std::vector<Vec2>& pts, double r);
+    bool isFree(Vec2 c, double r) const;
+    // Empty when no path was found. Cells within freeA / freeB of the ends are usable even if blocked.
+    // `allowed`: regions the path may use; empty means anywhere.
+    std::vector<Vec2> route(Vec2 a, Vec2 b, double freeA, double freeB, const std::vector<Box>& allowed,
+                            int maxExpand = 400000);
 
- private:
-  bool open(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && !blocked_[idx(x, y)]; }
-  size_t idx(int x, int y) const { return static_cast<size_t>(y) * w_ + x; }
-  int w_, h_;
-  std::vector<uint8_t> blocked_;
-  std::vector<float> cost_;
-  std::vector<uint32_t> stamp_;
-  std::vector<int32_t> from_;
-  uint32_t generation_ = 0;
+private:
+    bool open(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && !blocked_[idx(x, y)]; }
+    size_t idx(int x, int y) const { return static_cast<size_t>(y) * w_ + x; }
+    int w_, h_;
+    std::vector<uint8_t> blocked_;
+    std::vector<float> cost_;
+    std::vector<uint32_t> stamp_;
+    std::vector<int32_t> from_;
+    uint32_t generation_ = 0;
 };
 
 struct Pad {
-  Vec2 c;
-  Vec2 half;
-  bool round = false;
-  bool gold = false;
-  bool ground = false;  // joins the pour instead of keeping clear of it
+    Vec2 c;
+    Vec2 half;
+    bool round = false;
+    bool gold = false;
+    bool ground = false; // joins the pour instead of keeping clear of it
 };
 
 struct Trace {
-  std::vector<Vec2> pts;
-  double width;
+    std::vector<Vec2> pts;
+    double width;
 };
 
 // Collects parts first (so the router knows what to avoid), draws later.
 class Scene {
- public:
-  explicit Scene(Canvas& c) : cv(c) {}
-  Canvas& cv;
-  Router router;
-  Rng rng{0x5eed2024};
-  std::vector<Pad> pads;
-  std::vector<Trace> traces;
-  std::vector<Vec2> vias;
-  std::vector<Vec2> openVias;
-  std::vector<std::function<void()>> silk;
-  std::vector<std::function<void()>> bodies;
+public:
+    explicit Scene(Canvas& c) : cv(c) {}
+    Canvas& cv;
+    Router router;
+    Rng rng{0x5eed2024};
+    std::vector<Pad> pads;
+    std::vector<Trace> traces;
+    std::vector<Vec2> vias;
+    std::vector<Vec2> openVias;
+    std::vector<std::function<void()>> silk;
+    std::vector<std::function<void()>> bodies;
 
-  void pad(Vec2 c, Vec2 half, bool round = false, bool ground = false);
-  void keepout(Box b) { router.blockBox(grown(b, 0.15)); }
+    void pad(Vec2 c, Vec2 half, bool round = false, bool ground = false);
+    void keepout(Box b) { router.blockBox(grown(b, 0.15)); }
 
-  // Connects a to b with a routed trace; falls back to short stubs into vias.
-  bool connect(Vec2 a, Vec2 b, double width = 0.25, double padA = 0.5, double padB = 0.5);
-  double escapeRadius(Vec2 p, double fallback) const;
-  // A short trace from a pin to a via placed at `to`.
-  void stubToVia(Vec2 from, Vec2 to, double width = 0.25);
-  // Same, but only if nothing is in the way; tries `to` and then a few nearby spots.
-  bool viaIfFree(Vec2 from, Vec2 to, double width = 0.25);
-  void addTrace(std::vector<Vec2> pts, double width);
-  void addVia(Vec2 c, bool open = false);
+    // Connects a to b with a routed trace; falls back to short stubs into vias.
+    bool connect(Vec2 a, Vec2 b, double width = 0.25, double padA = 0.5, double padB = 0.5);
+    double escapeRadius(Vec2 p, double fallback) const;
+    // A short trace from a pin to a via placed at `to`.
+    void stubToVia(Vec2 from, Vec2 to, double width = 0.25);
+    // Same, but only if nothing is in the way; tries `to` and then a few nearby spots.
+    bool viaIfFree(Vec2 from, Vec2 to, double width = 0.25);
+    void addTrace(std::vector<Vec2> pts, double width);
+    void addVia(Vec2 c, bool open = false);
 
-  // Silkscreen helpers (deferred).
-  void silkText(std::string text, Vec2 pos, double height, int rotation = 0);
-  void silkTextCentered(std::string text, Vec2 centre, double height, int rotation = 0);
-  void silkLine(Vec2 a, Vec2 b, double width = 0.15);
-  void silkDashed(const std::vector<Vec2>& pts, double dash, double width = 0.15);
+    // Silkscreen helpers (deferred).
+    void silkText(std::string text, Vec2 pos, double height, int rotation = 0);
+    void silkTextCentered(std::string text, Vec2 centre, double height, int rotation = 0);
+    void silkLine(Vec2 a, Vec2 b, double width = 0.15);
+    void silkDashed(const std::vector<Vec2>& pts, double dash, double width = 0.15);
 };
 
 // Cuts the right-angle corners of a track at 45 degrees, as a layout tool would.
@@ -120,7 +120,7 @@ void drawPinOneDot(Canvas& cv, Vec2 c, double r);
 
 // Part library (parts.cpp). Positions are part centres; results are pin positions.
 struct TwoPins {
-  Vec2 a, b;
+    Vec2 a, b;
 };
 enum class Chip { C0402, C0603, C0805, C1206 };
 TwoPins resistor(Scene& s, Vec2 c, Chip size, bool vertical);
@@ -144,4 +144,4 @@ void rotarySwitch(Scene& s, Vec2 c, int position);
 void fiducial(Scene& s, Vec2 c);
 void barcodeLabel(Scene& s, Box b, uint64_t serial);
 
-}  // namespace cardphoto
+} // namespace cardphoto
