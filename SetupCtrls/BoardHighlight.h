@@ -4,6 +4,7 @@
 #include "framework/forms/CustomForm.h"
 #include "framework/graphics/Color.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@ class TRadioPanel;
 
 // The kind of a highlight: information only, jumpers and switches, calibration.
 enum THighlightType : std::uint8_t { htOptions, htSettings, htCalibration };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(THighlightType)
+{
+    return std::to_array<const char*>({"htOptions", "htSettings", "htCalibration"});
+}
+static_assert(EnumNames(THighlightType{}).size() == htCalibration + 1);
 
 // A soft tinted ring over one feature of the card photograph. It lights up when the
 // pointer comes over it and opens its popup; a click pins the popup; it is brightest

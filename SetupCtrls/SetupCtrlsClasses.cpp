@@ -32,8 +32,7 @@ void RegisterAll()
 
     RegisterComponentClass<TBoardHighlight>("TBoardHighlight", "TControl")
         .Bool("CreatePopup", [](TBoardHighlight* c, bool v) { c->SetCreatePopup(v); })
-        .Enum<THighlightType>("HighlightType", {"htOptions", "htSettings", "htCalibration"},
-                              [](TBoardHighlight* c, THighlightType v) { c->SetHighlightType(v); })
+        .Enum<THighlightType>("HighlightType", [](TBoardHighlight* c, THighlightType v) { c->SetHighlightType(v); })
         .Ref<TRadioPanel>("RadioPanel", [](TBoardHighlight* c, TRadioPanel* p) { c->SetRadioPanel(p); })
         .String("Title", [](TBoardHighlight* c, const std::string& v) { c->SetTitle(v); });
 
@@ -42,8 +41,7 @@ void RegisterAll()
         .Prop("Lines.Strings",
               [](TRadioPanel* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
         .Int("MemoHeight", [](TRadioPanel* c, int v) { c->SetMemoHeight(v); })
-        .Set<TAnchors>("FinalAnchors", {"akLeft", "akTop", "akRight", "akBottom"},
-                       [](TRadioPanel* c, TAnchors v) { c->SetFinalAnchors(v); })
+        .Set<TAnchors>("FinalAnchors", [](TRadioPanel* c, TAnchors v) { c->SetFinalAnchors(v); })
         .Handler<TNotifyEvent>("OnActivate", [](TRadioPanel* c, const TNotifyEvent& e) { c->OnActivate = e; })
         .Handler<TNotifyEvent>("OnDeactivate", [](TRadioPanel* c, const TNotifyEvent& e) { c->OnDeactivate = e; })
         .Handler<TRadioPanelChangeEvent>("OnRadioChange",

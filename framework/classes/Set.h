@@ -7,6 +7,8 @@
 template <class E>
 class TSet {
 public:
+    using Element = E;
+
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> items)
     {

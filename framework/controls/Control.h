@@ -7,6 +7,7 @@
 #include "framework/controls/Messages.h"
 #include "framework/graphics/Color.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,16 @@ class TFont;
 class TSizeConstraints;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TAlign)
+{
+    return std::to_array<const char*>({"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"});
+}
+static_assert(EnumNames(TAlign{}).size() == alCustom + 1);
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TAnchorKind) { return std::to_array<const char*>({"akLeft", "akTop", "akRight", "akBottom"}); }
+static_assert(EnumNames(TAnchorKind{}).size() == akBottom + 1);
 using TAnchors = TSet<TAnchorKind>;
 
 enum TControlStyleFlag {
@@ -55,7 +65,6 @@ using TShiftState = TSet<TShiftStateFlag>;
 
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TWndMethod = TEvent<void(TMessage& Message)>;
 
 // A visual element with bounds in its parent's client coordinates. Light-weight
 // controls (TGraphicControl) are painted by their parent; windowed controls

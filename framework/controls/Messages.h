@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/classes/Event.h"
+
 #include <cstdint>
 
 using WPARAM = std::uintptr_t;
@@ -13,6 +15,9 @@ struct TMessage {
     LPARAM LParam = 0;
     LRESULT Result = 0;
 };
+
+// A window procedure: a control's WindowProc, a hidden message window's handler.
+using TWndMethod = TEvent<void(TMessage& Message)>;
 
 // Message numbers with the values the product uses. Only numbers that something dispatches.
 constexpr unsigned WM_ACTIVATE = 0x0006;

@@ -3,7 +3,15 @@
 #include "framework/controls/BorderStyle.h"
 #include "framework/controls/CustomControl.h"
 
+#include <array>
+
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TBevelCut)
+{
+    return std::to_array<const char*>({"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+}
+static_assert(EnumNames(TBevelCut{}).size() == bvSpace + 1);
 
 // A windowed container with bevels.
 class TCustomPanel : public TCustomControl {

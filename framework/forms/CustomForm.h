@@ -3,12 +3,19 @@
 #include "framework/controls/BorderStyle.h"
 #include "framework/controls/CustomControl.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 class TMainMenu;
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TFormStyle)
+{
+    return std::to_array<const char*>({"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
+}
+static_assert(EnumNames(TFormStyle{}).size() == fsStayOnTop + 1);
 enum TPosition {
     poDesigned,
     poDefault,
@@ -19,7 +26,20 @@ enum TPosition {
     poMainFormCenter,
     poOwnerFormCenter
 };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TPosition)
+{
+    return std::to_array<const char*>({"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+                                       "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
+}
+static_assert(EnumNames(TPosition{}).size() == poOwnerFormCenter + 1);
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TWindowState)
+{
+    return std::to_array<const char*>({"wsNormal", "wsMinimized", "wsMaximized"});
+}
+static_assert(EnumNames(TWindowState{}).size() == wsMaximized + 1);
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;

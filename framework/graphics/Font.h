@@ -5,10 +5,17 @@
 #include "framework/classes/Set.h"
 #include "framework/graphics/Color.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TFontStyle)
+{
+    return std::to_array<const char*>({"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+}
+static_assert(EnumNames(TFontStyle{}).size() == fsStrikeOut + 1);
 using TFontStyles = TSet<TFontStyle>;
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };

@@ -105,15 +105,6 @@ bool TLayoutContext::ToBool(const TLayoutValue& v) const
     Fail(v.Line, Expected("True or False", v));
 }
 
-double TLayoutContext::ToFloat(const TLayoutValue& v) const
-{
-    if (v.Kind == TLayoutValue::TKind::Float)
-        return v.Float;
-    if (v.Kind == TLayoutValue::TKind::Integer)
-        return static_cast<double>(v.Integer);
-    Fail(v.Line, Expected("a number", v));
-}
-
 std::string TLayoutContext::ToString(const TLayoutValue& v) const
 {
     if (v.Kind != TLayoutValue::TKind::String)
@@ -134,7 +125,7 @@ TColor TLayoutContext::ToColor(const TLayoutValue& v) const
     Fail(v.Line, Expected("a colour", v));
 }
 
-int TLayoutContext::ToEnum(const TLayoutValue& v, const std::vector<const char*>& names) const
+int TLayoutContext::ToEnum(const TLayoutValue& v, std::span<const char* const> names) const
 {
     if (v.Kind != TLayoutValue::TKind::Identifier)
         Fail(v.Line, Expected("a name", v));
@@ -144,7 +135,7 @@ int TLayoutContext::ToEnum(const TLayoutValue& v, const std::vector<const char*>
     Fail(v.Line, "unknown value '" + v.Text + "' for property '" + property_ + "' of " + object_);
 }
 
-std::uint64_t TLayoutContext::ToSet(const TLayoutValue& v, const std::vector<const char*>& names) const
+std::uint64_t TLayoutContext::ToSet(const TLayoutValue& v, std::span<const char* const> names) const
 {
     if (v.Kind != TLayoutValue::TKind::Set)
         Fail(v.Line, Expected("a set", v));
@@ -195,7 +186,7 @@ std::string TLayoutContext::RequireIdent(const TLayoutValue& v) const
 void TLayoutContext::AddReference(const TLayoutValue& v, std::function<bool(TComponent*)> assign)
 {
     std::string name = RequireIdent(v);
-    Defer(v.Line, [this, name, assign, line = v.Line, prop = property_, obj = object_] {
+    Defer([this, name, assign, line = v.Line, prop = property_, obj = object_] {
         TComponent* target = TComponent::SameText(name, root_->Name()) ? root_ : root_->FindComponent(name);
         if (!target)
             Fail(line, "unknown reference '" + name + "' in property '" + prop + "' of " + obj);

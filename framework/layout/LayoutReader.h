@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +36,10 @@ public:
 
     int ToInt(const TLayoutValue& v) const;
     bool ToBool(const TLayoutValue& v) const;
-    double ToFloat(const TLayoutValue& v) const;
     std::string ToString(const TLayoutValue& v) const;
     TColor ToColor(const TLayoutValue& v) const;
-    int ToEnum(const TLayoutValue& v, const std::vector<const char*>& names) const;
-    std::uint64_t ToSet(const TLayoutValue& v, const std::vector<const char*>& names) const;
+    int ToEnum(const TLayoutValue& v, std::span<const char* const> names) const;
+    std::uint64_t ToSet(const TLayoutValue& v, std::span<const char* const> names) const;
     void ToStrings(const TLayoutValue& v, TStrings* into) const;
     std::vector<std::uint8_t> ToBytes(const TLayoutValue& v) const;
 
@@ -50,7 +50,7 @@ public:
     void AddHandler(const TLayoutValue& v, std::function<void(const E&)> assign)
     {
         std::string name = RequireIdent(v);
-        Defer(v.Line, [this, name, assign, line = v.Line, prop = property_, obj = object_] {
+        Defer([this, name, assign, line = v.Line, prop = property_, obj = object_] {
             const TClassInfo::MethodBinder* binder = rootInfo_ ? rootInfo_->FindMethod(name) : nullptr;
             if (!binder)
                 Fail(line, "unknown handler '" + name + "' for property '" + prop + "' of " + obj);
@@ -68,11 +68,7 @@ public:
 private:
     std::string RequireIdent(const TLayoutValue& v) const;
     std::string Expected(const char* what, const TLayoutValue& v) const;
-    void Defer(int line, std::function<void()> fixup)
-    {
-        fixups_.push_back(std::move(fixup));
-        (void)line;
-    }
+    void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
 
     TComponent* root_;
     const TClassInfo* rootInfo_;
@@ -124,20 +120,23 @@ public:
     {
         return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) { set(c, ctx.ToColor(v)); });
     }
+    // An enumeration stored by the names its header gives (EnumNames); a property that
+    // takes only the first values of it names the last one it accepts.
     template <class E, class F>
-    TClassBuilder& Enum(const char* name, std::initializer_list<const char*> names, F set)
+    TClassBuilder& Enum(const char* name, F set, E last = static_cast<E>(EnumNames(E{}).size() - 1))
     {
-        std::vector<const char*> list(names);
-        return Prop(name, [set, list](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
-            set(c, static_cast<E>(ctx.ToEnum(v, list)));
+        return Prop(name, [set, last](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            static constexpr auto names = EnumNames(E{});
+            set(c, static_cast<E>(ctx.ToEnum(v, std::span(names).first(static_cast<std::size_t>(last) + 1))));
         });
     }
+    // A set over an enumeration, stored by the element names.
     template <class S, class F>
-    TClassBuilder& Set(const char* name, std::initializer_list<const char*> names, F set)
+    TClassBuilder& Set(const char* name, F set)
     {
-        std::vector<const char*> list(names);
-        return Prop(name, [set, list](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
-            set(c, S::FromBits(ctx.ToSet(v, list)));
+        return Prop(name, [set](T* c, const TLayoutValue& v, TLayoutContext& ctx) {
+            static constexpr auto names = EnumNames(typename S::Element{});
+            set(c, S::FromBits(ctx.ToSet(v, names)));
         });
     }
     // A reference to another component of class R, resolved after the whole layout.

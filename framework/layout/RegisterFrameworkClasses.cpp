@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr const char* kCharsetNames[] = {"ANSI_CHARSET", "DEFAULT_CHARSET", "SYMBOL_CHARSET"};
+
 void RegisterControls()
 {
     RegisterComponentClass<TComponent>("TComponent", "").Int("Tag", [](TComponent* c, int v) { c->SetTag(v); });
@@ -43,17 +45,13 @@ void RegisterControls()
               [](TControl* c, const TLayoutValue& v, TLayoutContext& ctx) {
                   // Stored by name for the common sets, as a number otherwise.
                   int charset = v.Kind == TLayoutValue::TKind::Identifier
-                                    ? std::vector<int>{0, 1, 2}[static_cast<std::size_t>(
-                                          ctx.ToEnum(v, {"ANSI_CHARSET", "DEFAULT_CHARSET", "SYMBOL_CHARSET"}))]
+                                    ? std::vector<int>{0, 1, 2}[static_cast<std::size_t>(ctx.ToEnum(v, kCharsetNames))]
                                     : ctx.ToInt(v);
                   c->Font()->SetCharset(static_cast<std::uint8_t>(charset));
               })
-        .Set<TFontStyles>("Font.Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"},
-                          [](TControl* c, TFontStyles v) { c->Font()->SetStyle(v); })
-        .Enum<TAlign>("Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"},
-                      [](TControl* c, TAlign v) { c->SetAlign(v); })
-        .Set<TAnchors>("Anchors", {"akLeft", "akTop", "akRight", "akBottom"},
-                       [](TControl* c, TAnchors v) { c->SetAnchors(v); })
+        .Set<TFontStyles>("Font.Style", [](TControl* c, TFontStyles v) { c->Font()->SetStyle(v); })
+        .Enum<TAlign>("Align", [](TControl* c, TAlign v) { c->SetAlign(v); })
+        .Set<TAnchors>("Anchors", [](TControl* c, TAnchors v) { c->SetAnchors(v); })
         .Bool("AutoSize", [](TControl* c, bool v) { c->SetAutoSize(v); })
         .Bool("Visible", [](TControl* c, bool v) { c->SetVisible(v); })
         .Bool("Enabled", [](TControl* c, bool v) { c->SetEnabled(v); })
@@ -73,28 +71,19 @@ void RegisterControls()
         .Bool("TabStop", [](TWinControl* c, bool v) { c->SetTabStop(v); });
 
     RegisterComponentClass<TCustomPanel>("TCustomPanel", "TWinControl")
-        .Enum<TBevelCut>("BevelInner", {"bvNone", "bvLowered", "bvRaised", "bvSpace"},
-                         [](TCustomPanel* c, TBevelCut v) { c->SetBevelInner(v); })
-        .Enum<TBevelCut>("BevelOuter", {"bvNone", "bvLowered", "bvRaised", "bvSpace"},
-                         [](TCustomPanel* c, TBevelCut v) { c->SetBevelOuter(v); })
+        .Enum<TBevelCut>("BevelInner", [](TCustomPanel* c, TBevelCut v) { c->SetBevelInner(v); })
+        .Enum<TBevelCut>("BevelOuter", [](TCustomPanel* c, TBevelCut v) { c->SetBevelOuter(v); })
         .Int("BevelWidth", [](TCustomPanel* c, int v) { c->SetBevelWidth(v); })
         .Int("BorderWidth", [](TCustomPanel* c, int v) { c->SetBorderWidth(v); })
-        .Enum<TBorderStyle>("BorderStyle", {"bsNone", "bsSingle"},
-                            [](TCustomPanel* c, TBorderStyle v) { c->SetBorderStyle(v); })
+        .Enum<TBorderStyle>(
+            "BorderStyle", [](TCustomPanel* c, TBorderStyle v) { c->SetBorderStyle(v); }, bsSingle)
         .Bool("FullRepaint", [](TCustomPanel* c, bool v) { c->SetFullRepaint(v); });
 
     RegisterComponentClass<TForm>("TForm", "TWinControl")
-        .Enum<TFormBorderStyle>("BorderStyle",
-                                {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
-                                [](TForm* c, TFormBorderStyle v) { c->SetBorderStyle(v); })
-        .Enum<TFormStyle>("FormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"},
-                          [](TForm* c, TFormStyle v) { c->SetFormStyle(v); })
-        .Enum<TPosition>("Position",
-                         {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
-                          "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
-                         [](TForm* c, TPosition v) { c->SetPosition(v); })
-        .Enum<TWindowState>("WindowState", {"wsNormal", "wsMinimized", "wsMaximized"},
-                            [](TForm* c, TWindowState v) { c->SetWindowState(v); })
+        .Enum<TFormBorderStyle>("BorderStyle", [](TForm* c, TFormBorderStyle v) { c->SetBorderStyle(v); })
+        .Enum<TFormStyle>("FormStyle", [](TForm* c, TFormStyle v) { c->SetFormStyle(v); })
+        .Enum<TPosition>("Position", [](TForm* c, TPosition v) { c->SetPosition(v); })
+        .Enum<TWindowState>("WindowState", [](TForm* c, TWindowState v) { c->SetWindowState(v); })
         .Bool("AutoScroll", [](TForm* c, bool v) { c->SetAutoScroll(v); })
         .Int("PixelsPerInch", [](TForm* c, int v) { c->SetPixelsPerInch(v); })
         .Int("TextHeight", [](TForm* c, int v) { c->SetTextHeight(v); })
@@ -116,9 +105,7 @@ void RegisterControls()
     });
 
     RegisterComponentClass<TComboBox>("TComboBox", "TWinControl")
-        .Enum<TComboBoxStyle>("Style",
-                              {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"},
-                              [](TComboBox* c, TComboBoxStyle v) { c->SetStyle(v); })
+        .Enum<TComboBoxStyle>("Style", [](TComboBox* c, TComboBoxStyle v) { c->SetStyle(v); })
         .Int("ItemHeight", [](TComboBox* c, int v) { c->SetItemHeight(v); })
         .Int("ItemIndex", [](TComboBox* c, int v) { c->SetItemIndex(v); })
         .Prop("Items.Strings",
@@ -132,8 +119,7 @@ void RegisterControls()
               [](TMemo* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
         .Bool("ReadOnly", [](TMemo* c, bool v) { c->SetReadOnly(v); })
         .Bool("WordWrap", [](TMemo* c, bool v) { c->SetWordWrap(v); })
-        .Enum<TScrollStyle>("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},
-                            [](TMemo* c, TScrollStyle v) { c->SetScrollBars(v); });
+        .Enum<TScrollStyle>("ScrollBars", [](TMemo* c, TScrollStyle v) { c->SetScrollBars(v); });
 
     RegisterComponentClass<TStatusBar>("TStatusBar", "TWinControl")
         .Bool("SimplePanel", [](TStatusBar* c, bool v) { c->SetSimplePanel(v); })

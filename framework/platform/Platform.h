@@ -13,7 +13,6 @@ class TCanvas;
 // A hidden window that receives messages (timers) through a window procedure.
 class TMessageWindow;
 using HWND = TMessageWindow*;
-using TWndMethod = TEvent<void(TMessage& Message)>;
 
 HWND AllocateHWnd(TWndMethod method);
 void DeallocateHWnd(HWND wnd);

@@ -2,12 +2,20 @@
 
 #include "framework/controls/WinControl.h"
 
+#include <array>
 #include <memory>
 
 class TStrings;
 class TStringList;
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+// The names layouts store, in the enumeration's order.
+constexpr auto EnumNames(TComboBoxStyle)
+{
+    return std::to_array<const char*>(
+        {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});
+}
+static_assert(EnumNames(TComboBoxStyle{}).size() == csOwnerDrawVariable + 1);
 
 // A combo box; with csDropDownList the user can only pick one of Items.
 class TComboBox : public TWinControl {
