@@ -38,17 +38,12 @@ void BlendRing(TBitmap& bitmap, int maxX, int maxY, float alpha, TColor color, b
 
 } // namespace
 
-TBoardHighlight::TBoardHighlight(TComponent* AOwner) : TGraphicControl(AOwner)
+TBoardHighlight::TBoardHighlight(TComponent* AOwner)
+    : TGraphicControl(AOwner), idleGlyph_(std::make_unique<TBitmap>()), brightGlyph_(std::make_unique<TBitmap>()),
+      litGlyph_(std::make_unique<TBitmap>())
 {
     SetBounds(Left(), Top(), 65, 65);
     SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
-    hot_ = glyphsReady_ = pinned_ = popupActive_ = false;
-    popupForm_ = nullptr;
-    boardMenu_ = nullptr;
-    createPopup_ = true;
-    idleGlyph_ = std::make_unique<TBitmap>();
-    brightGlyph_ = std::make_unique<TBitmap>();
-    litGlyph_ = std::make_unique<TBitmap>();
     SetHighlightType(htSettings);
 }
 

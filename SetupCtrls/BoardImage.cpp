@@ -3,6 +3,7 @@
 #include "BoardHighlight.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/classes/ScopeExit.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
 #include "framework/graphics/Brush.h"
@@ -12,20 +13,13 @@
 
 #include <cmath>
 
-TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner)
+TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner), picture_(std::make_unique<TPicture>())
 {
     SetControlStyle(ControlStyle() + TControlStyle{csReplicatable});
-    picture_ = std::make_unique<TPicture>();
     picture_->SetOnChange(TNotifyEvent(this, &TBoardImage::HandlePictureChange));
     SetHeight(105);
     SetWidth(105);
-    aspectRatio_ = 1.0;
     SetAutoSize(true);
-    scale_ = true;
-    menu_ = nullptr;
-    centerOnForm_ = true;
-    designPosKnown_ = false;
-    SetStretch(false);
 }
 
 TBoardImage::~TBoardImage() { picture_.reset(); }
@@ -168,16 +162,10 @@ void TBoardImage::Paint()
         canvas.Brush()->SetStyle(bsClear);
         canvas.Rectangle(0, 0, Width(), Height());
     }
-    bool saved = inPaint_;
+    TScopeExit painted([this, saved = inPaint_] { inPaint_ = saved; });
     inPaint_ = true;
-    try {
-        if (TGraphic* graphic = picture_->Graphic())
-            canvas.StretchDraw(PictureRect(), graphic);
-    } catch (...) {
-        inPaint_ = saved;
-        throw;
-    }
-    inPaint_ = saved;
+    if (TGraphic* graphic = picture_->Graphic())
+        canvas.StretchDraw(PictureRect(), graphic);
 }
 
 void TBoardImage::Dispatch(TMessage& Message)

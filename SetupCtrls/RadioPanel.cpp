@@ -2,20 +2,13 @@
 
 #include "framework/classes/StringList.h"
 
-TRadioPanel::TRadioPanel(TComponent* AOwner) : TCustomPanel(AOwner)
+TRadioPanel::TRadioPanel(TComponent* AOwner) : TCustomPanel(AOwner), lines_(std::make_unique<TStringList>())
 {
-    SetAnchors({akLeft, akTop});
-    finalAnchors_ = {akLeft, akTop};
-    inPopup_ = false;
     SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
-    radioEnabled_ = false;
     SetBevelOuter(bvNone);
     SetHeight(100);
     SetWidth(194);
-    lines_ = std::make_unique<TStringList>();
-    memoHeight_ = 58;
     SetVisible(false);
-    designHidden_ = false;
 }
 
 TRadioPanel::~TRadioPanel() { lines_.reset(); }

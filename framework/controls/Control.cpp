@@ -2,6 +2,7 @@
 
 #include "framework/classes/Exception.h"
 #include "framework/classes/MathUtil.h"
+#include "framework/classes/ScopeExit.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
@@ -205,14 +206,9 @@ void TControl::ParentResized()
         t = MulDiv(anchorRules_.Y, ph, originalParentSize_.Y) - h / 2;
     }
     controlState_.Include(csAnchoring);
-    try {
-        constraints_->Apply(w, h);
-        SetBoundsDirect(l, t, w < 0 ? 0 : w, h < 0 ? 0 : h);
-    } catch (...) {
-        controlState_.Exclude(csAnchoring);
-        throw;
-    }
-    controlState_.Exclude(csAnchoring);
+    TScopeExit anchored([this] { controlState_.Exclude(csAnchoring); });
+    constraints_->Apply(w, h);
+    SetBoundsDirect(l, t, w < 0 ? 0 : w, h < 0 ? 0 : h);
 }
 
 void TControl::RequestAlign()

@@ -1,5 +1,6 @@
 #include "framework/controls/CustomControl.h"
 
+#include "framework/classes/ScopeExit.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
 
@@ -11,10 +12,7 @@ void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(TCanvas& canvas)
 {
-    struct Unbind {
-        TCanvas* c;
-        ~Unbind() { c->Unbind(); }
-    } unbind{canvas_.get()};
+    TScopeExit unbind([this] { canvas_->Unbind(); });
     TRect clip = canvas.ClipRect();
     TPoint o = canvas.Origin();
     canvas_->Bind(canvas.Surface(), o, {clip.Left + o.X, clip.Top + o.Y, clip.Right + o.X, clip.Bottom + o.Y});

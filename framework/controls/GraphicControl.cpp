@@ -1,5 +1,6 @@
 #include "framework/controls/GraphicControl.h"
 
+#include "framework/classes/ScopeExit.h"
 #include "framework/graphics/Canvas.h"
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_unique<TCanvas>()) {}
@@ -8,10 +9,7 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::PaintOn(const TSurface& surface, TPoint origin, const TRect& clip)
 {
-    struct Unbind {
-        TCanvas* c;
-        ~Unbind() { c->Unbind(); }
-    } unbind{canvas_.get()};
+    TScopeExit unbind([this] { canvas_->Unbind(); });
     canvas_->Bind(surface, origin, clip);
     Paint();
 }

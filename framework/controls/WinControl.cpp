@@ -3,6 +3,7 @@
 #include "framework/backend/Backend.h"
 #include "framework/backend/WindowHandle.h"
 #include "framework/classes/Exception.h"
+#include "framework/classes/ScopeExit.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/forms/Application.h"
@@ -183,15 +184,10 @@ void TWinControl::Realign()
     if (aligning_ || IsLoading() || IsDestroying())
         return;
     aligning_ = true;
-    try {
-        TRect r = ClientRect();
-        AdjustClientRect(r);
-        AlignControls(nullptr, r);
-    } catch (...) {
-        aligning_ = false;
-        throw;
-    }
-    aligning_ = false;
+    TScopeExit aligned([this] { aligning_ = false; });
+    TRect r = ClientRect();
+    AdjustClientRect(r);
+    AlignControls(nullptr, r);
 }
 
 void TWinControl::EnableAlign()
@@ -332,13 +328,8 @@ TRect TWinControl::PaintExtent(const TRect& rect) const
 void TWinControl::WindowBoundsChanged(const TRect& bounds)
 {
     fromWindow_ = true;
-    try {
-        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    } catch (...) {
-        fromWindow_ = false;
-        throw;
-    }
-    fromWindow_ = false;
+    TScopeExit reported([this] { fromWindow_ = false; });
+    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
 void TWinControl::BoundsChanged()
