@@ -107,7 +107,7 @@ void examineJpeg(const std::vector<unsigned char>& data, JpegFacts& facts)
 
 } // namespace
 
-TEST(CardPhoto, IsAProgressiveFullChromaJpegWithProfile)
+TEST(CardPhoto, isAProgressiveFullChromaJpegWithProfile)
 {
     const auto data = readFile(CARD_JPEG);
     ASSERT_FALSE(data.empty()) << CARD_JPEG;
@@ -133,7 +133,7 @@ TEST(CardPhoto, IsAProgressiveFullChromaJpegWithProfile)
     EXPECT_TRUE(f.iccHeaderValid);
 }
 
-TEST(MainIcon, HoldsOneSixteenColour32PixelImage)
+TEST(MainIcon, holdsOneSixteenColour32PixelImage)
 {
     const auto d = readFile(MAIN_ICON);
     ASSERT_GE(d.size(), 6u + 16u + 40u) << MAIN_ICON;

@@ -2,6 +2,7 @@
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/Messages.h"
 #include "framework/controls/WinControl.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,13 @@ namespace {
 
 constexpr unsigned WM_PING = WM_USER + 1;
 
-struct Received {
-    std::string Who;
-    unsigned Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-    bool operator==(const Received&) const = default;
-};
-using Log = std::vector<Received>;
+using Log = TMessageLog;
 
 // Records every step of the message path; answers WM_PING with 42.
 template <class Base>
-class TTraced : public Base {
+class TTraced : public TRecorded<Base> {
 public:
-    TTraced(TComponent* owner, Log& log, std::string who) : Base(owner), log_(log), who_(std::move(who)) {}
+    using TRecorded<Base>::TRecorded;
 
     std::vector<std::string> Steps;
     bool SwallowLeave = false;
@@ -38,7 +32,7 @@ public:
     void Dispatch(TMessage& m) override
     {
         Steps.push_back("Dispatch");
-        log_.push_back({who_, m.Msg, m.WParam, m.LParam});
+        this->Record(m);
         if (m.Msg == WM_PING) {
             m.Result = 42;
             return;
@@ -48,10 +42,6 @@ public:
             return;
         Base::Dispatch(m);
     }
-
-private:
-    Log& log_;
-    std::string who_;
 };
 
 TEST(FrameworkMessages, performGoesThroughWindowProcWndProcAndDispatch)

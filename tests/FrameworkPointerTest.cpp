@@ -1,5 +1,6 @@
 // Pointer tracking and clicks on a shown form, driven by the scripted pointer.
 #include "support/AppFixture.h"
+#include "support/MessageRecorder.h"
 
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/WinControl.h"
@@ -12,31 +13,16 @@
 
 namespace {
 
-struct Notice {
-    std::string Who;
-    unsigned Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-    bool operator==(const Notice&) const = default;
-};
-using Log = std::vector<Notice>;
+using Log = TMessageLog;
 
 // Records the pointer notifications it receives, then handles them as usual.
 template <class Base>
-class TWatched : public Base {
+class TWatched : public TRecorded<Base> {
 public:
-    TWatched(TComponent* owner, Log& log, std::string who) : Base(owner), log_(log), who_(std::move(who)) {}
-
-    void Dispatch(TMessage& m) override
+    TWatched(TComponent* owner, Log& log, std::string who) : TRecorded<Base>(owner, log, std::move(who))
     {
-        if (m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE)
-            log_.push_back({who_, m.Msg, m.WParam, m.LParam});
-        Base::Dispatch(m);
+        this->Records = [](unsigned msg) { return msg == CM_MOUSEENTER || msg == CM_MOUSELEAVE; };
     }
-
-private:
-    Log& log_;
-    std::string who_;
 };
 
 LPARAM L(TControl* c) { return reinterpret_cast<LPARAM>(c); }
@@ -109,7 +95,7 @@ TEST_F(FrameworkPointer, movingBetweenControlsSendsLeaveToTheOldAndEnterToTheNew
     log.clear();
     MoveTo(250, 20);
     EXPECT_EQ(App->MouseControl(), form);
-    EXPECT_EQ(log.back(), (Notice{"form", CM_MOUSEENTER, 0, 0}));
+    EXPECT_EQ(log.back(), (TRecordedMessage{"form", CM_MOUSEENTER, 0, 0}));
     log.clear();
     Pointer->MoveTo(1200, 1000);
     EXPECT_EQ(App->MouseControl(), nullptr);

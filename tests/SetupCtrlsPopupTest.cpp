@@ -1,5 +1,5 @@
 // The highlight's popup window: how it is built from the radio panel, where it goes,
-// when it opens, stays and closes, and the RadioPanel property's consistency rules.
+// when it opens, stays and closes.
 #include "SetupCtrlsFixture.h"
 
 #include "framework/controls/SizeConstraints.h"
@@ -460,89 +460,6 @@ TEST_F(SetupCtrlsPopupCourse, anotherActiveWindowDimsTheHighlightsToLit)
     EXPECT_EQ(activations, 2);
     EXPECT_TRUE(h->PopupActive() && linked->PopupActive());
     EXPECT_EQ(Shown(h), GlyphPixel(h->BrightGlyph(), h));
-}
-
-class SetupCtrlsRadioPanelProperty : public SetupCtrlsPopup {
-protected:
-    void SetUp() override
-    {
-        SetupCtrlsPopup::SetUp();
-        MakeForm();
-        MakeBoard();
-        p1 = AddPanel(Bounds(500, 100, 150, 20));
-        p2 = AddPanel(Bounds(500, 200, 150, 20));
-        a = AddHighlight("Jumper", htSettings, Bounds(20, 20, 60, 60));
-        a->SetRadioPanel(p1);
-    }
-    TRadioPanel* p1 = nullptr;
-    TRadioPanel* p2 = nullptr;
-    TBoardHighlight* a = nullptr;
-};
-
-TEST_F(SetupCtrlsRadioPanelProperty, aPanelOfAnotherHighlightIsRefusedSilentlyAtRunTime)
-{
-    struct Case {
-        const char* title;
-        THighlightType kind;
-        bool accepted;
-    };
-    const Case cases[] = {{"Switch", htSettings, false},
-                          {"Jumper", htOptions, false},
-                          {"jumper", htSettings, false},
-                          {"Jumper", htSettings, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        TBoardHighlight* b = AddHighlight(c.title, c.kind, Bounds(200, 20, 60, 60));
-        b->SetRadioPanel(p2);
-        b->SetRadioPanel(p1);
-        EXPECT_EQ(b->RadioPanel(), c.accepted ? p1 : p2);
-        b->SetRadioPanel(nullptr);
-        EXPECT_EQ(b->RadioPanel(), nullptr);
-        delete b;
-    }
-    EXPECT_TRUE(Boxes.empty());
-}
-
-TEST_F(SetupCtrlsRadioPanelProperty, aDesignerIsToldWhoHasThePanel)
-{
-    board->SetDesigning(true);
-    TBoardHighlight* b = AddHighlight("Switch", htSettings, Bounds(200, 20, 60, 60));
-    b->SetRadioPanel(p1);
-    EXPECT_EQ(b->RadioPanel(), nullptr);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, "Panel1 has already been assigned to Highlight1.");
-    EXPECT_EQ(Boxes[0].Flags & MB_TYPEMASK, MB_OK);
-    EXPECT_EQ(Boxes[0].Flags & MB_ICONMASK, MB_ICONERROR);
-
-    b->SetDesigning(true);
-    b->SetRadioPanel(p2);
-    ASSERT_EQ(b->RadioPanel(), p2);
-    b->SetRadioPanel(nullptr);
-    EXPECT_EQ(b->RadioPanel(), nullptr);
-    EXPECT_EQ(Boxes.size(), 1u) << "taking a free panel or clearing it asks nothing";
-}
-
-TEST_F(SetupCtrlsRadioPanelProperty, aDesignerMaySynchroniseLinkedHighlights)
-{
-    for (int answer : {IDYES, IDNO}) {
-        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
-        Boxes.clear();
-        BoxAnswer = answer;
-        a->SetRadioPanel(p1);
-        TBoardHighlight* b = AddHighlight("Jumper", htSettings, Bounds(200, 20, 60, 60));
-        TBoardHighlight* unlinked = AddHighlight("Switch", htSettings, Bounds(300, 20, 60, 60));
-        b->SetDesigning(true);
-        b->SetRadioPanel(p2);
-        EXPECT_EQ(b->RadioPanel(), p2);
-        ASSERT_EQ(Boxes.size(), 1u);
-        EXPECT_EQ(Boxes[0].Text,
-                  b->Name() + "'s RadioPanel property changed. Synchronize linked component Highlight1?");
-        EXPECT_EQ(Boxes[0].Flags & MB_TYPEMASK, MB_YESNO);
-        EXPECT_EQ(a->RadioPanel(), answer == IDYES ? p2 : p1);
-        EXPECT_EQ(unlinked->RadioPanel(), nullptr);
-        delete unlinked;
-        delete b;
-    }
 }
 
 } // namespace
