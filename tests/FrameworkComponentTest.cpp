@@ -201,3 +201,36 @@ TEST(FrameworkComponent, siblingsHearOfARemovedComponent)
 }
 
 } // namespace
+
+TEST(FrameworkComponent, aControlShowingItsNameFollowsANewNameWhileItsStyleSaysSo)
+{
+    struct Case {
+        const char* what;
+        bool setCaption; // csSetCaption in the style
+        const char* captionBefore;
+        bool loading;
+        const char* captionAfter;
+    };
+    const Case cases[] = {
+        {"made at run time", true, "", false, "Panel1"},
+        {"caption given before the name", true, "Inputs", false, "Inputs"},
+        {"style without csSetCaption", false, "", false, ""},
+        {"read from a layout", true, "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWinControl w(nullptr);
+        if (!c.setCaption)
+            w.SetControlStyle(w.ControlStyle() - TControlStyle{csSetCaption});
+        w.SetCaption(c.captionBefore);
+        if (c.loading)
+            w.SetLoading();
+        w.SetName("Panel1");
+        EXPECT_EQ(w.Caption(), c.captionAfter);
+    }
+    // Renamed while still showing its name: the caption follows again.
+    TWinControl w(nullptr);
+    w.SetName("Panel1");
+    w.SetName("Panel2");
+    EXPECT_EQ(w.Caption(), "Panel2");
+}

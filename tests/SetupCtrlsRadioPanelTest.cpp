@@ -25,6 +25,10 @@ TEST_F(SetupCtrlsRadioPanel, startsAsAnInvisibleBorderlessPanel)
     EXPECT_FALSE(p->DesignHidden());
     EXPECT_EQ(p->LinkedMemo(), nullptr);
     EXPECT_EQ(p->Lines()->Count(), 0);
+    // A plain panel named at run time shows its name; the radio panel's style keeps it out.
+    auto* plain = new TCustomPanel(form);
+    plain->SetName("PlainPanel");
+    ASSERT_EQ(plain->Caption(), "PlainPanel");
     EXPECT_EQ(p->Caption(), "") << "the panel never takes its name as caption";
 }
 

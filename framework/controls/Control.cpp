@@ -211,6 +211,17 @@ void TControl::ParentResized()
     SetBoundsDirect(l, t, w < 0 ? 0 : w, h < 0 ? 0 : h);
 }
 
+void TControl::SetName(const std::string& value)
+{
+    // Not while a layout is read: it stores the caption it wants.
+    auto* ownerControl = dynamic_cast<TControl*>(Owner());
+    const bool follow = controlStyle_.Contains(csSetCaption) && !IsLoading() && Name() == Text() &&
+                        !(ownerControl && ownerControl->IsLoading());
+    TComponent::SetName(value);
+    if (follow)
+        SetText(value);
+}
+
 void TControl::RequestAlign()
 {
     if (parent_ && align_ != alNone)

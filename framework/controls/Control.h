@@ -76,6 +76,10 @@ public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
 
+    // A control whose caption is its name follows a new name while its style has
+    // csSetCaption: a control made at run time shows its name until it gets a caption.
+    void SetName(const std::string& value) override;
+
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* AParent);
     bool HasParent() const { return parent_ != nullptr; }

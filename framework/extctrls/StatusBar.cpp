@@ -26,6 +26,8 @@ void TStatusPanel::SetBevel(TStatusPanelBevel value)
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner)
 {
+    // Its text is in its panels; the caption never shows, not even the name.
+    SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
     SetBounds(0, 0, 150, 19);
     SetColor(clBtnFace);
     SetAlign(alBottom);
