@@ -57,11 +57,14 @@ void TBoardHighlight::ShowPopup()
             return;
 
     auto* popup = new TPopupForm(this);
-    popupForm_ = popup;
     popup->Highlight = this;
     popup->HandleNeeded();
-    if (!popup->HandleAllocated())
-        return; // no window could be made; nothing else is built
+    if (!popup->HandleAllocated()) {
+        // No window could be made: nothing is built, and PopupForm stays empty.
+        delete popup;
+        return;
+    }
+    popupForm_ = popup;
 
     popup->SetAutoScroll(false);
     popup->SetBorderStyle(bsSizeToolWin);

@@ -21,6 +21,6 @@ add_project_test(FrameworkQtTest LABEL integration
 find_program(READELF readelf REQUIRED)
 add_test(NAME ModelUnitTestsLinkWithoutQt
   COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF}
-          "-DBINARIES=$<TARGET_FILE:FrameworkTest>;$<TARGET_FILE:GraphicsTest>;$<TARGET_FILE:LayoutParserTest>"
+          "-DBINARIES=$<TARGET_FILE:FrameworkTest>;$<TARGET_FILE:GraphicsTest>;$<TARGET_FILE:LayoutParserTest>;$<TARGET_FILE:SetupCtrlsHeadlessTest>"
           -P ${CMAKE_CURRENT_LIST_DIR}/CheckNoQtLinked.cmake)
 set_tests_properties(ModelUnitTestsLinkWithoutQt PROPERTIES LABELS unit)

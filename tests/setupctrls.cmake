@@ -10,3 +10,8 @@ add_project_test(SetupCtrlsTest LABEL integration
   LIBS test_support settings_form framework_qt)
 target_compile_definitions(SetupCtrlsTest PRIVATE
   SETUPCTRLS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data/setupctrls")
+
+# The board view controls on the model alone, whose headless backend makes no windows.
+add_project_test(SetupCtrlsHeadlessTest LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsHeadlessTest.cpp
+  LIBS setupctrls)
