@@ -178,12 +178,18 @@ TEST_F(SetupCtrlsMenus, entryClickOpensAndPinsAndACheckedEntryCloses)
     EXPECT_FALSE(entry->Checked());
     EXPECT_FALSE(h->Hot());
 
-    // An open but unpinned popup: the unchecked entry pins it.
+    // An open but unpinned popup behind the main window: the unchecked entry pins it
+    // and brings it to the front.
     Hover(h);
     ASSERT_FALSE(h->Pinned());
+    form->BringToFront();
+    Settle();
+    ASSERT_EQ(Screen->ActiveForm(), form);
     entry->Click();
+    Settle();
     EXPECT_TRUE(OpenAndPinned(h));
     EXPECT_TRUE(entry->Checked());
+    EXPECT_EQ(Screen->ActiveForm(), h->PopupForm());
 }
 
 TEST_F(SetupCtrlsMenus, checkedEntryClosesTheLinkedHighlightsPopup)

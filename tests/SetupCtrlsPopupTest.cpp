@@ -416,7 +416,13 @@ TEST_F(SetupCtrlsPopupCourse, leavingElsewhereClosesAnUnpinnedPopup)
 TEST_F(SetupCtrlsPopupCourse, clickPinsThePopupUntilDone)
 {
     Hover(h);
+    // The main window active again: the click brings the popup back to the front.
+    form->BringToFront();
+    Settle();
+    ASSERT_EQ(Screen->ActiveForm(), form);
     Pointer->Click();
+    Settle();
+    EXPECT_EQ(Screen->ActiveForm(), h->PopupForm());
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(h->Pinned());
     EXPECT_TRUE(entry->Checked());
