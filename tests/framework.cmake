@@ -1,6 +1,7 @@
 # The component layer: the model on its own (unit) and on the Qt backend, offscreen (integration).
 add_project_test(FrameworkTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CodePage1252Test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkGeometryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
@@ -15,6 +16,7 @@ add_project_test(FrameworkQtTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkFormsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkPaintTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkExceptionsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/QtTextTest.cpp
   LIBS test_support framework_qt)
 
 # The model's unit tests link the model alone: no Qt library among what they need.

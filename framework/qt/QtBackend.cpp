@@ -4,6 +4,7 @@
 #include "framework/qt/QtFormHandle.h"
 #include "framework/qt/QtNativeHandles.h"
 #include "framework/qt/QtPaintedHandle.h"
+#include "framework/qt/QtText.h"
 #include "framework/qt/QtTimerService.h"
 
 #include "framework/extctrls/StatusBar.h"
@@ -146,8 +147,8 @@ void QtBackend::LearnFrame(TFormBorderStyle style, bool maximized, const QRect& 
 int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(ToQString(caption));
+    box.setText(ToQString(text));
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
