@@ -6,6 +6,8 @@ add_project_test(FrameworkTest LABEL unit
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkTimersIdleTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RichEditTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RtfReaderTest.cpp
   LIBS framework)
 target_compile_definitions(FrameworkTest PRIVATE
   FRAMEWORK_LAYOUT_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")

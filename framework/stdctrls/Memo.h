@@ -1,13 +1,12 @@
 #pragma once
 
 #include "framework/controls/WinControl.h"
+#include "framework/stdctrls/ScrollStyle.h"
 
 #include <memory>
 
 class TStrings;
 class TStringList;
-
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A multi-line text box.
 class TMemo : public TWinControl {
