@@ -3,6 +3,7 @@
 #include "support/HelpDocumentRtf.h"
 
 #include "framework/classes/Exception.h"
+#include "framework/stdctrls/RtfEscape.h"
 #include "framework/stdctrls/RtfReader.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,21 @@ TEST(RtfReader, brokenInputGivesAClearErrorOrASafeResult)
         ASSERT_FALSE(doc.Paragraphs.empty());
         EXPECT_EQ(doc.Paragraphs[0].Runs.at(0).Size, c.size);
     }
+}
+
+// Names go into the help document as they are; one with a brace or backslash breaks it
+// unless escaped first.
+TEST(RtfReader, escapedNamesReadBackExactlyWhereRawOnesBreakTheDocument)
+{
+    for (const std::string& name :
+         {std::string("Talvo {R&D}"), std::string("C:\\cards\\"), std::string("\xA9 Soci\xE9t\xE9 \x97 \x80"),
+          std::string("tab\there"), std::string("Talvo}")}) {
+        SCOPED_TRACE(name);
+        const TRichDocument doc = ReadRtf(HelpDocumentRtf({.CompanyName = RtfEscape(name)}));
+        EXPECT_EQ(doc.Paragraphs.at(0).Text(), name + " PCIe-KRT-24 Settings Program");
+        EXPECT_TRUE(doc.Paragraphs[0].Runs.at(0).Bold);
+    }
+    EXPECT_THROW(ReadRtf(HelpDocumentRtf({.CompanyName = "Talvo}"})), ERtfError);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 class TStrings;
 class TRichEditStrings;
-struct TRichRun;
 
 // A text box that shows formatted text. Lines holds one string per paragraph; loading
 // Lines from a stream reads RTF unless PlainText is set.
