@@ -1,8 +1,10 @@
 #include "framework/classes/Exception.h"
 #include "framework/classes/StringList.h"
+#include "framework/classes/StringStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,38 @@ TEST(StringsTest, baseOperationsWorkOverAnyStorage)
     TStringList list;
     list.Assign(&s);
     EXPECT_EQ(Lines(list), s.items);
+}
+
+TEST(StringStream, readsWritesAndSeeksWithinItsString)
+{
+    TStringStream s("hello");
+    EXPECT_EQ(s.Size(), 5);
+    EXPECT_EQ(s.Position(), 0);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "hel");
+    EXPECT_EQ(s.Read(buf, 8), 2) << "a read stops at the end";
+    EXPECT_EQ(s.Write("!!", 2), 2);
+    EXPECT_EQ(s.DataString(), "hello!!");
+    s.SetPosition(1);
+    s.Write("EL", 2);
+    EXPECT_EQ(s.DataString(), "hELlo!!") << "writing inside overwrites";
+    EXPECT_EQ(s.Seek(-100, soCurrent), 0);
+    EXPECT_EQ(s.Seek(100, soBeginning), 7);
+    EXPECT_EQ(s.Seek(-2, soEnd), 5);
+    EXPECT_EQ(s.Seek(INT64_MAX, soEnd), 7);
+    EXPECT_EQ(s.Seek(INT64_MIN, soCurrent), 0);
+}
+
+TEST(StringsTest, loadFromStreamReadsFromThePositionToTheEnd)
+{
+    TStringList list;
+    list.Add("old");
+    TStringStream s("skip|one\r\ntwo\r\n");
+    s.SetPosition(5);
+    list.LoadFromStream(&s);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(s.Position(), s.Size());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 # The component layer: the model on its own (unit) and on the Qt backend, offscreen (integration).
 add_project_test(FrameworkTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CodePage1252Test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkGeometryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkTimersIdleTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RichEditTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RtfReaderTest.cpp
   LIBS framework)
 target_compile_definitions(FrameworkTest PRIVATE
   FRAMEWORK_LAYOUT_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")
@@ -15,6 +18,8 @@ add_project_test(FrameworkQtTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkFormsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkPaintTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkExceptionsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/QtRichEditTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/QtTextTest.cpp
   LIBS test_support framework_qt)
 
 # The model's unit tests link the model alone: no Qt library among what they need.

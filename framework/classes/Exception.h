@@ -35,3 +35,8 @@ class EMenuError : public Exception {
 class ELayoutError : public Exception {
     using Exception::Exception;
 };
+
+// Rich text that cannot be read. The message names the byte offset of the fault.
+class ERtfError : public Exception {
+    using Exception::Exception;
+};

@@ -1,6 +1,7 @@
 #include "framework/classes/Strings.h"
 
 #include "framework/classes/Exception.h"
+#include "framework/classes/Stream.h"
 
 #include <algorithm>
 
@@ -93,6 +94,15 @@ void TStrings::SetText(const std::string& Value)
         throw;
     }
     EndUpdate();
+}
+
+void TStrings::LoadFromStream(TStream* Stream) { SetText(ReadToEnd(Stream)); }
+
+std::string TStrings::ReadToEnd(TStream* Stream)
+{
+    std::string data(static_cast<std::size_t>(std::max<std::int64_t>(Stream->Size() - Stream->Position(), 0)), '\0');
+    data.resize(static_cast<std::size_t>(Stream->Read(data.data(), static_cast<std::int64_t>(data.size()))));
+    return data;
 }
 
 void TStrings::Assign(const TPersistent* Source)

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class TStream;
+
 // An ordered list of 8-bit strings. Storage is the derived class's (a plain list, a
 // memo's lines); this class gives the shared operations and the change notification.
 // Derived classes call Changed() after each change they make.
@@ -31,6 +33,8 @@ public:
     std::string Text() const;
     // Splits on CR LF, LF or CR; a final line end does not start another line. One change.
     void SetText(const std::string& Value);
+    // Replaces the strings with the text from the stream's position to its end, as SetText.
+    virtual void LoadFromStream(TStream* Stream);
 
     // Copies the strings of another TStrings (not shared); other sources raise Exception.
     void Assign(const TPersistent* Source) override;
@@ -44,6 +48,8 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    // The bytes from the stream's position to its end.
+    static std::string ReadToEnd(TStream* Stream);
     // Negative result, zero, positive; equality ignores case (see IndexOf).
     virtual int CompareStrings(const std::string& S1, const std::string& S2) const;
     // Called when the outermost update begins (true) and ends (false), e.g. to hold repaints.

@@ -17,6 +17,7 @@
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
 #include "framework/stdctrls/Memo.h"
+#include "framework/stdctrls/RichEdit.h"
 
 #include <mutex>
 
@@ -120,6 +121,14 @@ void RegisterControls()
         .Bool("ReadOnly", [](TMemo* c, bool v) { c->SetReadOnly(v); })
         .Bool("WordWrap", [](TMemo* c, bool v) { c->SetWordWrap(v); })
         .Enum<TScrollStyle>("ScrollBars", [](TMemo* c, TScrollStyle v) { c->SetScrollBars(v); });
+
+    RegisterComponentClass<TRichEdit>("TRichEdit", "TWinControl")
+        .Prop("Lines.Strings",
+              [](TRichEdit* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
+        .Bool("ReadOnly", [](TRichEdit* c, bool v) { c->SetReadOnly(v); })
+        .Bool("WordWrap", [](TRichEdit* c, bool v) { c->SetWordWrap(v); })
+        .Bool("PlainText", [](TRichEdit* c, bool v) { c->SetPlainText(v); })
+        .Enum<TScrollStyle>("ScrollBars", [](TRichEdit* c, TScrollStyle v) { c->SetScrollBars(v); });
 
     RegisterComponentClass<TStatusBar>("TStatusBar", "TWinControl")
         .Bool("SimplePanel", [](TStatusBar* c, bool v) { c->SetSimplePanel(v); })

@@ -4,6 +4,8 @@
 #include "framework/qt/QtFormHandle.h"
 #include "framework/qt/QtNativeHandles.h"
 #include "framework/qt/QtPaintedHandle.h"
+#include "framework/qt/QtRichEditHandle.h"
+#include "framework/qt/QtText.h"
 #include "framework/qt/QtTimerService.h"
 
 #include "framework/extctrls/StatusBar.h"
@@ -15,6 +17,7 @@
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
 #include "framework/stdctrls/Memo.h"
+#include "framework/stdctrls/RichEdit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -83,6 +86,7 @@ std::unique_ptr<TWindowHandle> QtBackend::CreateWindowHandle(TWinControl* contro
     case wkComboBox: return std::make_unique<QtComboBoxHandle>(static_cast<TComboBox*>(control));
     case wkGroupBox: return std::make_unique<QtGroupBoxHandle>(static_cast<TGroupBox*>(control));
     case wkMemo: return std::make_unique<QtMemoHandle>(static_cast<TMemo*>(control));
+    case wkRichEdit: return std::make_unique<QtRichEditHandle>(static_cast<TRichEdit*>(control));
     case wkStatusBar: return std::make_unique<QtStatusBarHandle>(static_cast<TStatusBar*>(control));
     default: return std::make_unique<QtPaintedHandle>(control);
     }
@@ -146,8 +150,8 @@ void QtBackend::LearnFrame(TFormBorderStyle style, bool maximized, const QRect& 
 int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(ToQString(caption));
+    box.setText(ToQString(text));
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -1,12 +1,14 @@
 #include "framework/qt/QtFonts.h"
 
+#include "framework/qt/QtText.h"
+
 #include "framework/graphics/Font.h"
 
 #include <QStringList>
 
 QFont ToQFont(const TFont& font)
 {
-    QFont f(QString::fromStdString(font.Name()));
+    QFont f(ToQString(font.Name()));
     int h = font.Height();
     // Negative heights are character heights in pixels; positive ones include the leading.
     f.setPixelSize(h < 0 ? -h : (h > 0 ? h * 11 / 13 : 11));

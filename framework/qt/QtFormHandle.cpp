@@ -3,6 +3,7 @@
 #include "framework/qt/QtBackend.h"
 #include "framework/qt/QtMenuBar.h"
 #include "framework/qt/QtPaintedHandle.h"
+#include "framework/qt/QtText.h"
 
 #include "framework/controls/SizeConstraints.h"
 #include "framework/forms/Application.h"
@@ -276,7 +277,7 @@ void QtFormHandle::SyncKind(TSyncItems what)
 {
     TCustomForm* form = Form();
     if (what.Contains(syText))
-        widget_->setWindowTitle(QString::fromStdString(form->Caption()));
+        widget_->setWindowTitle(ToQString(form->Caption()));
     if (what.Contains(syStyle))
         ApplyFlags();
     if (what.Contains(syMenu))

@@ -1,5 +1,7 @@
 #include "framework/qt/QtMenuBar.h"
 
+#include "framework/qt/QtText.h"
+
 #include "framework/forms/Application.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
@@ -56,7 +58,7 @@ void QtMenuBar::Update()
             QAction* action = it.value();
             if (!action)
                 continue;
-            action->setText(QString::fromStdString(item->Caption()));
+            action->setText(ToQString(item->Caption()));
             action->setCheckable(item->Checked());
             action->setChecked(item->Checked());
             action->setEnabled(item->Enabled());
@@ -79,7 +81,7 @@ void QtMenuBar::BuildItems(TMenuItem* parent, QWidget* menu)
         TMenuItem* item = parent->Items(i);
         if (!item->Visible())
             continue;
-        QString caption = QString::fromStdString(item->Caption());
+        QString caption = ToQString(item->Caption());
         QAction* action;
         if (item->Count() > 0) {
             auto* sub = new QMenu(caption, menu);

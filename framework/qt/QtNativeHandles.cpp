@@ -1,5 +1,7 @@
 #include "framework/qt/QtNativeHandles.h"
 
+#include "framework/qt/QtText.h"
+
 #include "framework/classes/Strings.h"
 #include "framework/extctrls/StatusBar.h"
 #include "framework/forms/Application.h"
@@ -21,7 +23,6 @@
 
 namespace {
 const TSyncItems kAll{syBounds, syEnabled, syFont, syText, syState, syItems, syStyle, syVisible};
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 
 QtButtonHandle::QtButtonHandle(TButton* button) : QtHandle(button, new QPushButton(ParentContainer(button)))
@@ -35,7 +36,7 @@ void QtButtonHandle::SyncKind(TSyncItems what)
 {
     auto* w = static_cast<QPushButton*>(widget_.data());
     if (what.Contains(syText))
-        w->setText(Q(control_->Caption()));
+        w->setText(ToQString(control_->Caption()));
     if (what.Contains(syStyle))
         w->setDefault(static_cast<TButton*>(control_)->Default());
 }
@@ -56,7 +57,7 @@ void QtCheckBoxHandle::SyncKind(TSyncItems what)
 {
     auto* w = static_cast<QCheckBox*>(widget_.data());
     if (what.Contains(syText))
-        w->setText(Q(control_->Caption()));
+        w->setText(ToQString(control_->Caption()));
     if (what.Contains(syState))
         w->setChecked(static_cast<TCheckBox*>(control_)->Checked());
 }
@@ -81,7 +82,7 @@ void QtComboBoxHandle::SyncKind(TSyncItems what)
     if (what.Contains(syItems)) {
         w->clear();
         for (int i = 0; i < combo->Items()->Count(); ++i)
-            w->addItem(Q(combo->Items()->Strings(i)));
+            w->addItem(ToQString(combo->Items()->Strings(i)));
     }
     if (what.Contains(syItems) || what.Contains(syState))
         w->setCurrentIndex(combo->ItemIndex());
@@ -123,7 +124,7 @@ QtGroupBoxHandle::QtGroupBoxHandle(TGroupBox* box) : QtHandle(box, new QtClassic
 void QtGroupBoxHandle::SyncKind(TSyncItems what)
 {
     if (what.Contains(syText))
-        static_cast<QGroupBox*>(widget_.data())->setTitle(Q(control_->Caption()));
+        static_cast<QGroupBox*>(widget_.data())->setTitle(ToQString(control_->Caption()));
 }
 
 QtMemoHandle::QtMemoHandle(TMemo* memo) : QtHandle(memo, new QPlainTextEdit(ParentContainer(memo)))
@@ -132,7 +133,7 @@ QtMemoHandle::QtMemoHandle(TMemo* memo) : QtHandle(memo, new QPlainTextEdit(Pare
     QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, memo, w] {
         if (syncing_)
             return;
-        std::string text = w->toPlainText().toStdString();
+        std::string text = FromQString(w->toPlainText());
         Guarded(memo, [memo, &text] { memo->UserEdited(text); });
     });
     Sync(kAll);
@@ -153,7 +154,7 @@ void QtMemoHandle::SyncKind(TSyncItems what)
     if (what.Contains(syItems)) {
         QStringList lines;
         for (int i = 0; i < memo->Lines()->Count(); ++i)
-            lines << Q(memo->Lines()->Strings(i));
+            lines << ToQString(memo->Lines()->Strings(i));
         w->setPlainText(lines.join('\n'));
     }
 }
@@ -179,7 +180,7 @@ void QtStatusBarHandle::SyncKind(TSyncItems what)
         delete item;
     }
     auto addLabel = [&](const std::string& text, int width, TStatusPanelBevel bevel, bool stretch) {
-        auto* label = new QLabel(Q(text), w);
+        auto* label = new QLabel(ToQString(text), w);
         label->setFrameStyle(bevel == pbNone ? QFrame::NoFrame
                                              : (QFrame::Panel | (bevel == pbRaised ? QFrame::Raised : QFrame::Sunken)));
         if (!stretch)

@@ -1,20 +1,12 @@
 #pragma once
 
 #include "framework/controls/WinControl.h"
+#include "framework/stdctrls/ScrollStyle.h"
 
-#include <array>
 #include <memory>
 
 class TStrings;
 class TStringList;
-
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-// The names layouts store, in the enumeration's order.
-constexpr auto EnumNames(TScrollStyle)
-{
-    return std::to_array<const char*>({"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
-}
-static_assert(EnumNames(TScrollStyle{}).size() == ssBoth + 1);
 
 // A multi-line text box.
 class TMemo : public TWinControl {

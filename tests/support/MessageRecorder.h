@@ -22,10 +22,7 @@ using TMessageLog = std::vector<TRecordedMessage>;
 template <class Base>
 class TRecorded : public Base {
 public:
-    TRecorded(TComponent* owner, TMessageLog& log, std::string who)
-        : Base(owner), log_(log), who_(std::move(who))
-    {
-    }
+    TRecorded(TComponent* owner, TMessageLog& log, std::string who) : Base(owner), log_(log), who_(std::move(who)) {}
 
     // Which messages go into the log; empty: every one.
     std::function<bool(unsigned Msg)> Records;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "framework/controls/WinControl.h"
+#include "framework/stdctrls/RichDocument.h"
+#include "framework/stdctrls/ScrollStyle.h"
+
+#include <memory>
+
+class TStrings;
+class TRichEditStrings;
+
+// A text box that shows formatted text. Lines holds one string per paragraph; loading
+// Lines from a stream reads RTF unless PlainText is set.
+class TRichEdit : public TWinControl {
+public:
+    T_CLASS_NAME(TRichEdit)
+
+    explicit TRichEdit(TComponent* AOwner);
+    ~TRichEdit() override;
+    TWidgetKind WidgetKind() const override { return wkRichEdit; }
+
+    TStrings* Lines() const;
+    void SetLines(const TStrings* value);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool value);
+    bool PlainText() const { return plainText_; }
+    void SetPlainText(bool value) { plainText_ = value; }
+
+    // The formatted text, for the screen backend.
+    const TRichDocument& Document() const { return document_; }
+    // The user edited the text on screen; document is what it shows now.
+    void UserEdited(TRichDocument document);
+
+private:
+    friend class TRichEditStrings;
+    // The format of text that arrives without one: the control's font.
+    TRichRun PlainFormat() const;
+    void LinesChanged(TObject* Sender);
+
+    TRichDocument document_;
+    std::unique_ptr<TRichEditStrings> lines_;
+    bool readOnly_ = false;
+    TScrollStyle scrollBars_ = ssNone;
+    bool wordWrap_ = true;
+    bool plainText_ = false;
+    bool fromUser_ = false;
+};

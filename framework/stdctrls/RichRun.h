@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/graphics/Color.h"
+
+#include <string>
+
+// A stretch of rich text in one character format.
+struct TRichRun {
+    std::string Text;     // Windows-1252
+    std::string FontName; // empty: the control's font
+    int Size = 24;        // in half-points
+    bool Bold = false;
+    TColor Color = clDefault; // clDefault: the control's text colour
+
+    bool SameFormat(const TRichRun& other) const
+    {
+        return FontName == other.FontName && Size == other.Size && Bold == other.Bold && Color == other.Color;
+    }
+    bool operator==(const TRichRun&) const = default;
+};
