@@ -61,9 +61,9 @@ int Run(int rounds, const fs::path& dir)
     }
 
     std::string error;
-    const auto cfg = simdrv::parseConfig(kConfig, error);
+    const auto cfg = simdrv::ParseConfig(kConfig, error);
     simdrv::RegisterFile card(*cfg);
-    if (const std::string why = card.attach(statePath, *cfg); !why.empty()) {
+    if (const std::string why = card.Attach(statePath, *cfg); !why.empty()) {
         std::fprintf(stderr, "cannot use the state file: %s\n", why.c_str());
         return 1;
     }
@@ -79,7 +79,7 @@ int Run(int rounds, const fs::path& dir)
         bool flipped = false;
         Clock::time_point t0;
         QTimer::singleShot(phase(rng), Qt::PreciseTimer, [&] {
-            card.setBits(0, CARDDRV_REG_INPUTS, 1u << bit, target);
+            card.SetBits(0, CARDDRV_REG_INPUTS, 1u << bit, target);
             t0 = Clock::now();
             flipped = true;
         });

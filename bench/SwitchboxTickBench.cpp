@@ -51,9 +51,9 @@ struct Opened {
         MainForm->GoButton->Click();
         MainForm->ReadTime->SetEnabled(false); // the benchmark calls the tick itself
         std::string error;
-        const auto cfg = simdrv::parseConfig(kConfig, error);
+        const auto cfg = simdrv::ParseConfig(kConfig, error);
         Card = std::make_unique<simdrv::RegisterFile>(*cfg);
-        if (!Card->attach((Dir / "state").string(), *cfg).empty())
+        if (!Card->Attach((Dir / "state").string(), *cfg).empty())
             throw std::runtime_error("cannot use the simulator's state file");
     }
     ~Opened()
@@ -75,7 +75,7 @@ Opened& Window()
 void BM_PollUnchangedInputs(benchmark::State& state)
 {
     Opened& w = Window();
-    w.Card->write(0, CARDDRV_REG_INPUTS, 4, 0x00A5A5A5);
+    w.Card->Write(0, CARDDRV_REG_INPUTS, 4, 0x00A5A5A5);
     MainForm->ReadTimeTimer(MainForm->ReadTime);
     for (auto _ : state)
         MainForm->ReadTimeTimer(MainForm->ReadTime);
@@ -88,7 +88,7 @@ void BM_PollAllInputsChanging(benchmark::State& state)
     std::uint32_t v = 0;
     for (auto _ : state) {
         v ^= 0x00FFFFFF;
-        w.Card->write(0, CARDDRV_REG_INPUTS, 4, v);
+        w.Card->Write(0, CARDDRV_REG_INPUTS, 4, v);
         MainForm->ReadTimeTimer(MainForm->ReadTime);
     }
 }

@@ -96,7 +96,7 @@ protected:
     bool Start(const std::string& config)
     {
         std::string error;
-        const auto parsed = simdrv::parseConfig(config, error);
+        const auto parsed = simdrv::ParseConfig(config, error);
         if (!parsed) {
             ADD_FAILURE() << "bad test config: " << error;
             return false;
@@ -106,8 +106,8 @@ protected:
         MainForm->Show();
         Settle();
         Regs = std::make_unique<simdrv::RegisterFile>(*parsed);
-        const std::string why = Regs->attach(StatePath, *parsed);
-        if (!why.empty() || !Regs->shared()) {
+        const std::string why = Regs->Attach(StatePath, *parsed);
+        if (!why.empty() || !Regs->Shared()) {
             ADD_FAILURE() << "cannot watch the state file: " << why;
             return false;
         }
@@ -122,9 +122,9 @@ protected:
         Settle(1);
     }
 
-    std::uint32_t Outputs(int card) const { return Regs->read(card, CARDDRV_REG_OUTPUTS, 4); }
-    std::uint32_t Inputs(int card) const { return Regs->read(card, CARDDRV_REG_INPUTS, 4); }
-    void SetInputs(int card, std::uint32_t v) { Regs->write(card, CARDDRV_REG_INPUTS, 4, v); }
+    std::uint32_t Outputs(int card) const { return Regs->Read(card, CARDDRV_REG_OUTPUTS, 4); }
+    std::uint32_t Inputs(int card) const { return Regs->Read(card, CARDDRV_REG_INPUTS, 4); }
+    void SetInputs(int card, std::uint32_t v) { Regs->Write(card, CARDDRV_REG_INPUTS, 4, v); }
 
     std::vector<std::string> Items() const
     {
