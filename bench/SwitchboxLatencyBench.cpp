@@ -5,35 +5,27 @@
 // window's input box shows it. Prints p50/p90/p99/max; asserts nothing about time.
 //
 // usage: switchbox_latency_bench [rounds]   (default 300)
-#include "switchbox/MainUnit.h"
+#include "bench/OpenedSwitchbox.h"
 
 #include "carddrv/CardDriver.h"
-#include "framework/forms/Application.h"
-#include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
-#include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
+#include "switchbox/MainUnit.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
+#include <exception>
 #include <random>
-#include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr const char* kConfig = "card 0x0FD0 \"Latency bench\"\n";
 
 double Percentile(const std::vector<double>& sorted, double p)
 {
@@ -41,32 +33,14 @@ double Percentile(const std::vector<double>& sorted, double p)
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
-int Run(int rounds, const fs::path& dir)
+int Run(int rounds)
 {
-    const std::string statePath = (dir / "state").string();
-    const std::string configPath = (dir / "cards.conf").string();
-    std::ofstream(configPath) << kConfig;
-    setenv("CARDDRV_SIM_CONFIG", configPath.c_str(), 1);
-    setenv("CARDDRV_SIM_STATE", statePath.c_str(), 1);
-
-    Application = new TApplication(nullptr);
-    Application->Initialize();
-    Application->CreateForm(MainForm);
-    MainForm->Show();
-    Application->ProcessMessages();
-    MainForm->GoButton->Click();
+    OpenedSwitchbox window("card 0x0FD0 \"Latency bench\"\n");
     if (MainForm->ChannelCount != 24) {
-        std::fprintf(stderr, "switchbox did not open the simulated card\n");
+        std::fprintf(stderr, "switchbox did not open the simulated 24-channel card\n");
         return 1;
     }
-
-    std::string error;
-    const auto cfg = simdrv::parseConfig(kConfig, error);
-    simdrv::RegisterFile card(*cfg);
-    if (const std::string why = card.attach(statePath, *cfg); !why.empty()) {
-        std::fprintf(stderr, "cannot use the state file: %s\n", why.c_str());
-        return 1;
-    }
+    simdrv::RegisterFile& card = window.Registers();
 
     std::mt19937 rng(20240615);
     std::uniform_int_distribution<int> phase(0, 14); // ms after the last tick seen
@@ -79,7 +53,7 @@ int Run(int rounds, const fs::path& dir)
         bool flipped = false;
         Clock::time_point t0;
         QTimer::singleShot(phase(rng), Qt::PreciseTimer, [&] {
-            card.setBits(0, CARDDRV_REG_INPUTS, 1u << bit, target);
+            card.SetBits(0, CARDDRV_REG_INPUTS, 1u << bit, target);
             t0 = Clock::now();
             flipped = true;
         });
@@ -112,18 +86,10 @@ int Run(int rounds, const fs::path& dir)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::string pattern = (fs::temp_directory_path() / "switchbox-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) { // 0700, as the simulator demands of its state directory
-        std::perror("mkdtemp");
+    try {
+        return Run(rounds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "switchbox_latency_bench: %s\n", e.what());
         return 1;
     }
-    const int status = Run(rounds, pattern);
-    delete Application;
-    Application = nullptr;
-    MainForm = nullptr;
-    std::error_code ignored;
-    fs::remove_all(pattern, ignored);
-    return status;
 }

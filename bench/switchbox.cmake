@@ -5,14 +5,17 @@
 add_executable(switchbox_cpu_baseline ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxCpuBaseline.cpp)
 target_link_libraries(switchbox_cpu_baseline PRIVATE Qt6::Widgets)
 
+# The switchbox window opened on private simulated cards, shared by the two benchmarks.
+# It links the driver target itself, so the build tree's RPATH finds the simulator.
+add_library(bench_opened_switchbox STATIC ${CMAKE_CURRENT_SOURCE_DIR}/OpenedSwitchbox.cpp)
+target_include_directories(bench_opened_switchbox PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(bench_opened_switchbox PUBLIC switchbox_form test_simulated_cards CARDDRV)
+
 add_executable(switchbox_latency_bench ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxLatencyBench.cpp)
-target_include_directories(switchbox_latency_bench PRIVATE ${PROJECT_SOURCE_DIR})
-# The driver target itself, so the build tree's RPATH finds the simulator.
-target_link_libraries(switchbox_latency_bench PRIVATE switchbox_form framework_qt CARDDRV simdrv_core)
+target_link_libraries(switchbox_latency_bench PRIVATE bench_opened_switchbox framework_qt)
 
 add_executable(switchbox_tick_bench ${CMAKE_CURRENT_SOURCE_DIR}/SwitchboxTickBench.cpp)
-target_include_directories(switchbox_tick_bench PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(switchbox_tick_bench PRIVATE switchbox_form framework_qt CARDDRV simdrv_core benchmark::benchmark)
+target_link_libraries(switchbox_tick_bench PRIVATE bench_opened_switchbox framework_qt benchmark::benchmark)
 
 add_custom_target(bench_switchbox
   COMMAND $<TARGET_FILE:switchbox_tick_bench>

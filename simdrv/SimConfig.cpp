@@ -25,7 +25,7 @@ struct Token {
 
 // Splits one line into words and "quoted strings" (escapes: \" and \\).
 // '#' outside quotes starts a comment.
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error)
+bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& error)
 {
     std::size_t i = 0;
     while (i < line.size()) {
@@ -75,7 +75,7 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
 }
 
 // "0x..." is hex, anything else decimal; the whole word must be a number.
-std::optional<uint32_t> parseU32(std::string_view s)
+std::optional<uint32_t> ParseU32(std::string_view s)
 {
     int base = 10;
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
@@ -91,7 +91,7 @@ std::optional<uint32_t> parseU32(std::string_view s)
     return value;
 }
 
-std::optional<int32_t> parseI32(std::string_view s)
+std::optional<int32_t> ParseI32(std::string_view s)
 {
     if (s.empty())
         return std::nullopt;
@@ -102,13 +102,13 @@ std::optional<int32_t> parseI32(std::string_view s)
     return value;
 }
 
-bool parseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string& error)
+bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string& error)
 {
     if (toks.size() < 3 || toks[1].quoted) {
         error = "expected: card <device-id> \"<name>\" [options]";
         return false;
     }
-    auto id = parseU32(toks[1].text);
+    auto id = ParseU32(toks[1].text);
     if (!id) {
         error = "bad device id '" + toks[1].text + "'";
         return false;
@@ -143,7 +143,7 @@ bool parseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
             error = "unknown card option '" + opt + "'";
             return false;
         }
-        auto value = parseU32(std::string_view(opt).substr(eq + 1));
+        auto value = ParseU32(std::string_view(opt).substr(eq + 1));
         if (!value) {
             error = "bad number in '" + opt + "'";
             return false;
@@ -158,10 +158,10 @@ bool parseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
     return true;
 }
 
-bool parseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoopback, std::string& error)
+bool ParseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoopback, std::string& error)
 {
     std::vector<Token> toks;
-    if (!tokenize(line, toks, error))
+    if (!Tokenize(line, toks, error))
         return false;
     if (toks.empty())
         return true;
@@ -176,13 +176,13 @@ bool parseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
             return false;
         }
         CardConfig card;
-        if (!parseCardLine(toks, card, error))
+        if (!ParseCardLine(toks, card, error))
             return false;
         cfg.cards.push_back(std::move(card));
         return true;
     }
     if (kw == "count") {
-        auto n = toks.size() == 2 && !toks[1].quoted ? parseI32(toks[1].text) : std::nullopt;
+        auto n = toks.size() == 2 && !toks[1].quoted ? ParseI32(toks[1].text) : std::nullopt;
         if (!n) {
             error = "expected: count <signed number>";
             return false;
@@ -212,7 +212,7 @@ bool parseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
     return false;
 }
 
-bool readSmallFile(const char* path, std::string& text, std::string& error)
+bool ReadSmallFile(const char* path, std::string& text, std::string& error)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -254,7 +254,7 @@ bool readSmallFile(const char* path, std::string& text, std::string& error)
 
 } // namespace
 
-Config defaultConfig()
+Config DefaultConfig()
 {
     Config cfg;
     CardConfig c24;
@@ -267,7 +267,7 @@ Config defaultConfig()
     return cfg;
 }
 
-std::optional<Config> parseConfig(std::string_view text, std::string& error)
+std::optional<Config> ParseConfig(std::string_view text, std::string& error)
 {
     Config cfg;
     bool sawCount = false;
@@ -279,7 +279,7 @@ std::optional<Config> parseConfig(std::string_view text, std::string& error)
         const std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         std::string why;
-        if (!parseLine(line, cfg, sawCount, sawLoopback, why)) {
+        if (!ParseLine(line, cfg, sawCount, sawLoopback, why)) {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return std::nullopt;
         }
@@ -287,12 +287,12 @@ std::optional<Config> parseConfig(std::string_view text, std::string& error)
     return cfg;
 }
 
-LoadedConfig loadConfig()
+LoadedConfig LoadConfig()
 {
     LoadedConfig out;
     const char* path = std::getenv("CARDDRV_SIM_CONFIG");
     if (path == nullptr || *path == '\0') {
-        out.config = defaultConfig();
+        out.config = DefaultConfig();
         out.source = "built-in default";
         out.identity = "default";
         return out;
@@ -300,8 +300,8 @@ LoadedConfig loadConfig()
     out.source = path;
     std::string text;
     std::string why;
-    if (readSmallFile(path, text, why)) {
-        if (auto cfg = parseConfig(text, why)) {
+    if (ReadSmallFile(path, text, why)) {
+        if (auto cfg = ParseConfig(text, why)) {
             out.config = std::move(*cfg);
             out.identity = std::string("file\n") + path + '\n' + text;
             return out;
@@ -312,7 +312,7 @@ LoadedConfig loadConfig()
     return out;
 }
 
-int channelCount(uint32_t deviceId)
+int ChannelCount(uint32_t deviceId)
 {
     switch (deviceId) {
     case CARDDRV_DEVICE_ID_24CH: return 24;

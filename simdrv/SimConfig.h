@@ -30,15 +30,15 @@ struct Config {
     std::optional<int32_t> countOverride; // what GetNumCards reports instead of cards.size()
     bool initialLoopback = false;
 
-    int32_t reportedCount() const { return countOverride ? *countOverride : static_cast<int32_t>(cards.size()); }
+    int32_t ReportedCount() const { return countOverride ? *countOverride : static_cast<int32_t>(cards.size()); }
 };
 
 // Two cards: a 24-channel card at index 0 and a 12-channel card at index 1.
-Config defaultConfig();
+Config DefaultConfig();
 
 // Parses the line format described in simdrv/README.md. On failure returns
 // nullopt and sets `error` to "line N: what is wrong".
-std::optional<Config> parseConfig(std::string_view text, std::string& error);
+std::optional<Config> ParseConfig(std::string_view text, std::string& error);
 
 struct LoadedConfig {
     Config config;        // no cards when `error` is set
@@ -48,9 +48,9 @@ struct LoadedConfig {
 };
 
 // Reads the file named by CARDDRV_SIM_CONFIG, or the default when it is unset or empty.
-LoadedConfig loadConfig();
+LoadedConfig LoadConfig();
 
 // Channels per card: 24 or 12 for the known device IDs, all 32 register bits otherwise.
-int channelCount(uint32_t deviceId);
+int ChannelCount(uint32_t deviceId);
 
 } // namespace simdrv

@@ -44,17 +44,17 @@ struct Driver {
     // Re-read the config and re-open the state file if anything changed.
     // GetNumCards calls this every time, so a test (or a user) can change the
     // setup between two scans without restarting anything.
-    void reload()
+    void Reload()
     {
-        simdrv::LoadedConfig lc = simdrv::loadConfig();
-        warnOnce(lastConfigWarning, lc.error);
-        const std::string path = simdrv::resolveStatePath();
+        simdrv::LoadedConfig lc = simdrv::LoadConfig();
+        WarnOnce(lastConfigWarning, lc.error);
+        const std::string path = simdrv::ResolveStatePath();
         const bool sameFile =
-            regs && path == statePath && lc.identity == configIdentity && (!regs->shared() || regs->stillAt(path));
+            regs && path == statePath && lc.identity == configIdentity && (!regs->Shared() || regs->StillAt(path));
         if (!sameFile) {
             auto fresh = std::make_unique<RegisterFile>(lc.config);
-            const std::string why = fresh->attach(path, lc.config);
-            warnOnce(lastStateWarning, why.empty() ? why
+            const std::string why = fresh->Attach(path, lc.config);
+            WarnOnce(lastStateWarning, why.empty() ? why
                                                    : "carddrv-sim: state file refused (" + why +
                                                          "); registers are private to this process");
             regs = std::move(fresh);
@@ -67,17 +67,17 @@ struct Driver {
         loaded = true;
     }
 
-    void ensureLoaded()
+    void EnsureLoaded()
     {
         if (!loaded)
-            reload();
+            Reload();
     }
 
-    bool validCard(int32_t card) const { return card >= 0 && static_cast<std::size_t>(card) < config.cards.size(); }
+    bool ValidCard(int32_t card) const { return card >= 0 && static_cast<std::size_t>(card) < config.cards.size(); }
 
     // One line per problem; repeats of the same problem stay quiet, a fixed
     // problem re-arms the warning.
-    static void warnOnce(std::string& last, const std::string& message)
+    static void WarnOnce(std::string& last, const std::string& message)
     {
         if (!message.empty() && message != last)
             std::fprintf(stderr, "%s\n", message.c_str());
@@ -86,35 +86,35 @@ struct Driver {
 };
 
 // Never destroyed: a program may still call in from another thread during exit.
-Driver& driver()
+Driver& TheDriver()
 {
     static Driver* d = new Driver;
     return *d;
 }
 
-uint32_t relIn(int32_t card, int32_t offset, int width) noexcept
+uint32_t RelIn(int32_t card, int32_t offset, int width) noexcept
 {
     try {
-        Driver& d = driver();
+        Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
-        d.ensureLoaded();
-        if (!d.validCard(card) || !RegisterFile::validAccess(card, offset, width))
+        d.EnsureLoaded();
+        if (!d.ValidCard(card) || !RegisterFile::ValidAccess(card, offset, width))
             return 0;
-        return d.regs->read(card, offset, width);
+        return d.regs->Read(card, offset, width);
     } catch (...) {
         return 0;
     }
 }
 
-uint32_t relOut(int32_t card, int32_t offset, int width, uint32_t value) noexcept
+uint32_t RelOut(int32_t card, int32_t offset, int width, uint32_t value) noexcept
 {
     try {
-        Driver& d = driver();
+        Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
-        d.ensureLoaded();
-        if (!d.validCard(card) || !RegisterFile::validAccess(card, offset, width))
+        d.EnsureLoaded();
+        if (!d.ValidCard(card) || !RegisterFile::ValidAccess(card, offset, width))
             return 0;
-        d.regs->write(card, offset, width, value);
+        d.regs->Write(card, offset, width, value);
         return 1;
     } catch (...) {
         return 0;
@@ -123,13 +123,13 @@ uint32_t relOut(int32_t card, int32_t offset, int width, uint32_t value) noexcep
 
 // Runs `fn` on the watchdog of a valid card; returns its result, else 0.
 template <typename Fn>
-int32_t withWatchdog(int32_t card, Fn fn) noexcept
+int32_t WithWatchdog(int32_t card, Fn fn) noexcept
 {
     try {
-        Driver& d = driver();
+        Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
-        d.ensureLoaded();
-        if (!d.validCard(card))
+        d.EnsureLoaded();
+        if (!d.ValidCard(card))
             return 0;
         return fn(d.watchdogs[card]);
     } catch (...) {
@@ -144,10 +144,10 @@ extern "C" {
 int32_t GetNumCards(void)
 {
     try {
-        Driver& d = driver();
+        Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
-        d.reload();
-        return d.config.reportedCount();
+        d.Reload();
+        return d.config.ReportedCount();
     } catch (...) {
         return 0;
     }
@@ -156,10 +156,10 @@ int32_t GetNumCards(void)
 int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* /*reserved*/, uint32_t* nameSize, char* name)
 {
     try {
-        Driver& d = driver();
+        Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
-        d.ensureLoaded();
-        if (!d.validCard(card))
+        d.EnsureLoaded();
+        if (!d.ValidCard(card))
             return 0;
         const simdrv::CardConfig& c = d.config.cards[card];
         if (c.queryFails)
@@ -188,14 +188,14 @@ int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* /*reserved*/, uint
     }
 }
 
-uint32_t RelInPortL(int32_t card, int32_t offset) { return relIn(card, offset, 4); }
-uint32_t RelOutPortL(int32_t card, int32_t offset, uint32_t value) { return relOut(card, offset, 4, value); }
-uint32_t RelInPortB(int32_t card, int32_t offset) { return relIn(card, offset, 1); }
-uint32_t RelOutPortB(int32_t card, int32_t offset, uint32_t value) { return relOut(card, offset, 1, value); }
-uint32_t RelInPort(int32_t card, int32_t offset) { return relIn(card, offset, 2); }
-uint32_t RelOutPort(int32_t card, int32_t offset, uint32_t value) { return relOut(card, offset, 2, value); }
-uint32_t RelInPortDWord(int32_t card, int32_t offset) { return relIn(card, offset, 4); }
-uint32_t RelOutPortDWord(int32_t card, int32_t offset, uint32_t value) { return relOut(card, offset, 4, value); }
+uint32_t RelInPortL(int32_t card, int32_t offset) { return RelIn(card, offset, 4); }
+uint32_t RelOutPortL(int32_t card, int32_t offset, uint32_t value) { return RelOut(card, offset, 4, value); }
+uint32_t RelInPortB(int32_t card, int32_t offset) { return RelIn(card, offset, 1); }
+uint32_t RelOutPortB(int32_t card, int32_t offset, uint32_t value) { return RelOut(card, offset, 1, value); }
+uint32_t RelInPort(int32_t card, int32_t offset) { return RelIn(card, offset, 2); }
+uint32_t RelOutPort(int32_t card, int32_t offset, uint32_t value) { return RelOut(card, offset, 2, value); }
+uint32_t RelInPortDWord(int32_t card, int32_t offset) { return RelIn(card, offset, 4); }
+uint32_t RelOutPortDWord(int32_t card, int32_t offset, uint32_t value) { return RelOut(card, offset, 4, value); }
 
 // There is no real I/O space behind the simulation.
 uint32_t QueryBARBase(int32_t, int32_t) { return 0; }
@@ -218,21 +218,21 @@ int32_t EmergencyReboot(void) { return 0; }
 
 int32_t WDGInit(int32_t card)
 {
-    return withWatchdog(card, [](Watchdog& w) {
+    return WithWatchdog(card, [](Watchdog& w) {
         w = Watchdog{};
         return 0;
     });
 }
 int32_t WDGSetTimeout(int32_t card, uint32_t ms)
 {
-    return withWatchdog(card, [ms](Watchdog& w) {
+    return WithWatchdog(card, [ms](Watchdog& w) {
         w.timeoutMs = ms;
         return 0;
     });
 }
 int32_t WDGSetResetDuration(int32_t card, uint32_t ms)
 {
-    return withWatchdog(card, [ms](Watchdog& w) {
+    return WithWatchdog(card, [ms](Watchdog& w) {
         w.resetDurationMs = ms;
         return 0;
     });
@@ -242,18 +242,18 @@ int32_t WDGPet(int32_t) { return 0; }
 int32_t WDGReadTemp(int32_t) { return 0; }
 int32_t WDGReadStatus(int32_t card)
 {
-    return withWatchdog(card, [](Watchdog& w) { return w.running ? 1 : 0; });
+    return WithWatchdog(card, [](Watchdog& w) { return w.running ? 1 : 0; });
 }
 int32_t WDGStart(int32_t card)
 {
-    return withWatchdog(card, [](Watchdog& w) {
+    return WithWatchdog(card, [](Watchdog& w) {
         w.running = true;
         return 0;
     });
 }
 int32_t WDGStop(int32_t card)
 {
-    return withWatchdog(card, [](Watchdog& w) {
+    return WithWatchdog(card, [](Watchdog& w) {
         w.running = false;
         return 0;
     });

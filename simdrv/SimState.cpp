@@ -17,24 +17,24 @@ namespace {
 
 constexpr std::size_t kStateSize = sizeof(StateLayout);
 
-uint32_t load(const uint32_t* p) { return __atomic_load_n(p, __ATOMIC_SEQ_CST); }
-void store(uint32_t* p, uint32_t v) { __atomic_store_n(p, v, __ATOMIC_SEQ_CST); }
+uint32_t Load(const uint32_t* p) { return __atomic_load_n(p, __ATOMIC_SEQ_CST); }
+void Store(uint32_t* p, uint32_t v) { __atomic_store_n(p, v, __ATOMIC_SEQ_CST); }
 
-std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-void fill(StateLayout* s, const Config& cfg)
+void Fill(StateLayout* s, const Config& cfg)
 {
     for (int i = 0; i < kMaxCards; ++i) {
         const bool configured = static_cast<std::size_t>(i) < cfg.cards.size();
-        store(&s->regs[i][0], configured ? cfg.cards[i].initialOutputs : 0);
-        store(&s->regs[i][1], configured ? cfg.cards[i].initialInputs : 0);
-        store(&s->regs[i][2], 0);
-        store(&s->regs[i][3], 0);
+        Store(&s->regs[i][0], configured ? cfg.cards[i].initialOutputs : 0);
+        Store(&s->regs[i][1], configured ? cfg.cards[i].initialInputs : 0);
+        Store(&s->regs[i][2], 0);
+        Store(&s->regs[i][3], 0);
     }
-    store(&s->loopback, cfg.initialLoopback ? 1 : 0);
+    Store(&s->loopback, cfg.initialLoopback ? 1 : 0);
 }
 
-// Closes the descriptor on every way out of attach().
+// Closes the descriptor on every way out of Attach().
 struct Fd {
     int fd = -1;
     ~Fd()
@@ -46,7 +46,7 @@ struct Fd {
 
 } // namespace
 
-std::string resolveStatePath()
+std::string ResolveStatePath()
 {
     if (const char* p = std::getenv("CARDDRV_SIM_STATE"); p != nullptr && *p != '\0')
         return p;
@@ -66,12 +66,12 @@ RegisterFile::RegisterFile(const Config& cfg)
     state_->version = kStateVersion;
     state_->size = kStateSize;
     state_->slots = kMaxCards;
-    fill(state_, cfg);
+    Fill(state_, cfg);
 }
 
 RegisterFile::~RegisterFile() { ::munmap(state_, kStateSize); }
 
-std::string RegisterFile::attach(const std::string& path, const Config& cfg)
+std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -81,16 +81,16 @@ std::string RegisterFile::attach(const std::string& path, const Config& cfg)
 
     // Only the last directory level is created; it is private from the start.
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return errnoText("cannot create " + dir);
+        return ErrnoText("cannot create " + dir);
     Fd dfd{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (dfd.fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR)
             return dir + " is a symbolic link or not a directory";
-        return errnoText("cannot open " + dir);
+        return ErrnoText("cannot open " + dir);
     }
     struct stat st {};
     if (::fstat(dfd.fd, &st) != 0)
-        return errnoText("cannot inspect " + dir);
+        return ErrnoText("cannot inspect " + dir);
     if (st.st_uid != ::geteuid())
         return dir + " is not owned by you";
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -101,10 +101,10 @@ std::string RegisterFile::attach(const std::string& path, const Config& cfg)
     if (fd.fd < 0) {
         if (errno == ELOOP)
             return path + " is a symbolic link";
-        return errnoText("cannot open " + path);
+        return ErrnoText("cannot open " + path);
     }
     if (::fstat(fd.fd, &st) != 0)
-        return errnoText("cannot inspect " + path);
+        return ErrnoText("cannot inspect " + path);
     if (!S_ISREG(st.st_mode))
         return path + " is not a regular file";
     if (st.st_uid != ::geteuid())
@@ -115,29 +115,29 @@ std::string RegisterFile::attach(const std::string& path, const Config& cfg)
     // Serialise creation: whoever locks a still-empty file first initialises it.
     while (::flock(fd.fd, LOCK_EX) != 0) {
         if (errno != EINTR)
-            return errnoText("cannot lock " + path);
+            return ErrnoText("cannot lock " + path);
     }
     if (::fstat(fd.fd, &st) != 0)
-        return errnoText("cannot inspect " + path);
+        return ErrnoText("cannot inspect " + path);
     const bool fresh = st.st_size == 0;
     if (fresh && ::ftruncate(fd.fd, kStateSize) != 0)
-        return errnoText("cannot size " + path);
+        return ErrnoText("cannot size " + path);
     if (!fresh && st.st_size != static_cast<off_t>(kStateSize)) {
         return path + " has " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(kStateSize) +
                "; not a simulator state file";
     }
     void* mem = ::mmap(nullptr, kStateSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.fd, 0);
     if (mem == MAP_FAILED)
-        return errnoText("cannot map " + path);
+        return ErrnoText("cannot map " + path);
     auto* s = static_cast<StateLayout*>(mem);
     if (fresh) {
-        fill(s, cfg);
-        store(&s->version, kStateVersion);
-        store(&s->size, kStateSize);
-        store(&s->slots, kMaxCards);
-        store(&s->magic, kStateMagic); // last: marks the file complete
-    } else if (load(&s->magic) != kStateMagic || load(&s->version) != kStateVersion || load(&s->size) != kStateSize ||
-               load(&s->slots) != static_cast<uint32_t>(kMaxCards)) {
+        Fill(s, cfg);
+        Store(&s->version, kStateVersion);
+        Store(&s->size, kStateSize);
+        Store(&s->slots, kMaxCards);
+        Store(&s->magic, kStateMagic); // last: marks the file complete
+    } else if (Load(&s->magic) != kStateMagic || Load(&s->version) != kStateVersion || Load(&s->size) != kStateSize ||
+               Load(&s->slots) != static_cast<uint32_t>(kMaxCards)) {
         ::munmap(mem, kStateSize);
         return path + " is not a simulator state file of this version";
     }
@@ -151,64 +151,64 @@ std::string RegisterFile::attach(const std::string& path, const Config& cfg)
     return {};
 }
 
-bool RegisterFile::stillAt(const std::string& path) const
+bool RegisterFile::StillAt(const std::string& path) const
 {
     struct stat st {};
     return shared_ && ::lstat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
 }
 
-bool RegisterFile::validAccess(int32_t card, int32_t offset, int width)
+bool RegisterFile::ValidAccess(int32_t card, int32_t offset, int width)
 {
     return card >= 0 && card < kMaxCards && (width == 1 || width == 2 || width == 4) && offset >= 0 &&
            offset <= kRegisterBytes - width && offset % width == 0;
 }
 
-uint32_t* RegisterFile::word(int32_t card, int32_t offset) const { return &state_->regs[card][offset / 4]; }
+uint32_t* RegisterFile::Word(int32_t card, int32_t offset) const { return &state_->regs[card][offset / 4]; }
 
 // Narrow accesses are done on the containing 32-bit word, so the file only ever
 // sees 32-bit atomics and byte n of a register is bits 8n..8n+7 of its value.
-uint32_t RegisterFile::read(int32_t card, int32_t offset, int width) const
+uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 {
-    const uint32_t v = load(word(card, offset));
+    const uint32_t v = Load(Word(card, offset));
     if (width == 4)
         return v;
     const uint32_t mask = width == 1 ? 0xFFu : 0xFFFFu;
     return (v >> (8 * (offset % 4))) & mask;
 }
 
-void RegisterFile::write(int32_t card, int32_t offset, int width, uint32_t value)
+void RegisterFile::Write(int32_t card, int32_t offset, int width, uint32_t value)
 {
-    uint32_t* w = word(card, offset);
+    uint32_t* w = Word(card, offset);
     if (width == 4) {
-        store(w, value);
+        Store(w, value);
     } else {
         const int shift = 8 * (offset % 4);
         const uint32_t mask = (width == 1 ? 0xFFu : 0xFFFFu) << shift;
-        uint32_t old = load(w);
+        uint32_t old = Load(w);
         while (!__atomic_compare_exchange_n(w, &old, (old & ~mask) | ((value << shift) & mask), false, __ATOMIC_SEQ_CST,
                                             __ATOMIC_SEQ_CST)) {
         }
     }
     // Loopback: whatever the outputs now hold shows up on the inputs.
-    if (offset / 4 == 0 && loopback())
-        store(&state_->regs[card][1], load(w));
+    if (offset / 4 == 0 && Loopback())
+        Store(&state_->regs[card][1], Load(w));
 }
 
-void RegisterFile::setBits(int32_t card, int32_t offset, uint32_t mask, bool on)
+void RegisterFile::SetBits(int32_t card, int32_t offset, uint32_t mask, bool on)
 {
-    uint32_t* w = word(card, offset);
+    uint32_t* w = Word(card, offset);
     if (on)
         __atomic_fetch_or(w, mask, __ATOMIC_SEQ_CST);
     else
         __atomic_fetch_and(w, ~mask, __ATOMIC_SEQ_CST);
-    if (offset / 4 == 0 && loopback())
-        store(&state_->regs[card][1], load(w));
+    if (offset / 4 == 0 && Loopback())
+        Store(&state_->regs[card][1], Load(w));
 }
 
-bool RegisterFile::loopback() const { return load(&state_->loopback) != 0; }
+bool RegisterFile::Loopback() const { return Load(&state_->loopback) != 0; }
 
-void RegisterFile::setLoopback(bool on) { store(&state_->loopback, on ? 1 : 0); }
+void RegisterFile::SetLoopback(bool on) { Store(&state_->loopback, on ? 1 : 0); }
 
-void RegisterFile::reset(const Config& cfg) { fill(state_, cfg); }
+void RegisterFile::Reset(const Config& cfg) { Fill(state_, cfg); }
 
 } // namespace simdrv

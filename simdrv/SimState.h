@@ -30,7 +30,7 @@ static_assert(sizeof(StateLayout) == 32 + kMaxCards * kRegisterBytes);
 
 // $CARDDRV_SIM_STATE, else $XDG_RUNTIME_DIR/carddrv-sim/state,
 // else /tmp/carddrv-sim-<uid>/state.
-std::string resolveStatePath();
+std::string ResolveStatePath();
 
 class RegisterFile {
 public:
@@ -44,28 +44,28 @@ public:
     // directory) from cfg's initial values if it does not exist. Returns an
     // empty string on success, otherwise why the file was refused; the object
     // then stays in private memory.
-    std::string attach(const std::string& path, const Config& cfg);
+    std::string Attach(const std::string& path, const Config& cfg);
 
-    bool shared() const { return shared_; }
+    bool Shared() const { return shared_; }
     // Whether `path` still names the file we mapped (it may have been removed or replaced).
-    bool stillAt(const std::string& path) const;
+    bool StillAt(const std::string& path) const;
 
     // `width` is 1, 2 or 4 bytes; the offset must be a multiple of it and
     // inside the card's 16 bytes.
-    static bool validAccess(int32_t card, int32_t offset, int width);
-    // Callers check validAccess() first.
-    uint32_t read(int32_t card, int32_t offset, int width) const;
-    void write(int32_t card, int32_t offset, int width, uint32_t value);
+    static bool ValidAccess(int32_t card, int32_t offset, int width);
+    // Callers check ValidAccess() first.
+    uint32_t Read(int32_t card, int32_t offset, int width) const;
+    void Write(int32_t card, int32_t offset, int width, uint32_t value);
     // Read-modify-write of single input bits, so concurrent writers don't lose updates.
-    void setBits(int32_t card, int32_t offset, uint32_t mask, bool on);
+    void SetBits(int32_t card, int32_t offset, uint32_t mask, bool on);
 
-    bool loopback() const;
-    void setLoopback(bool on);
+    bool Loopback() const;
+    void SetLoopback(bool on);
     // Back to cfg's initial values (registers of unconfigured slots become 0).
-    void reset(const Config& cfg);
+    void Reset(const Config& cfg);
 
 private:
-    uint32_t* word(int32_t card, int32_t offset) const;
+    uint32_t* Word(int32_t card, int32_t offset) const;
 
     StateLayout* state_ = nullptr;
     bool shared_ = false;

@@ -37,7 +37,7 @@ const char kUsage[] = "usage: cardsim <command> [arguments]\n"
                       "  CARDDRV_SIM_CONFIG  card list (default: a 24- and a 12-channel card)\n"
                       "  CARDDRV_SIM_STATE   state file (default: $XDG_RUNTIME_DIR/carddrv-sim/state)\n";
 
-int usage(const char* problem)
+int Usage(const char* problem)
 {
     if (problem != nullptr)
         std::fprintf(stderr, "cardsim: %s\n\n", problem);
@@ -45,7 +45,7 @@ int usage(const char* problem)
     return kExitUsage;
 }
 
-std::string hex(uint32_t v)
+std::string Hex(uint32_t v)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%08X", v);
@@ -53,7 +53,7 @@ std::string hex(uint32_t v)
 }
 
 // Bit 0 first, grouped by eight, as the channels are numbered on the card.
-std::string bitRow(uint32_t v, int channels)
+std::string BitRow(uint32_t v, int channels)
 {
     std::string row;
     for (int bit = 0; bit < channels; ++bit) {
@@ -64,7 +64,7 @@ std::string bitRow(uint32_t v, int channels)
     return row;
 }
 
-std::string bitHeader(int channels)
+std::string BitHeader(int channels)
 {
     std::string row;
     for (int bit = 0; bit < channels; bit += 8) {
@@ -76,9 +76,9 @@ std::string bitHeader(int channels)
     return row;
 }
 
-std::string describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
+std::string Describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
 {
-    std::string out = "state " + path + "  loopback " + (regs.loopback() ? "on" : "off") + "\n";
+    std::string out = "state " + path + "  loopback " + (regs.Loopback() ? "on" : "off") + "\n";
     if (cfg.countOverride)
         out += "GetNumCards reports " + std::to_string(*cfg.countOverride) + "\n";
     if (cfg.cards.empty())
@@ -86,21 +86,21 @@ std::string describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs
     for (std::size_t i = 0; i < cfg.cards.size(); ++i) {
         const auto& c = cfg.cards[i];
         const int card = static_cast<int>(i);
-        const int channels = simdrv::channelCount(c.deviceId);
+        const int channels = simdrv::ChannelCount(c.deviceId);
         char id[16];
         std::snprintf(id, sizeof id, "0x%04X", c.deviceId);
         out += "card " + std::to_string(i) + "  device " + id + "  " + std::to_string(channels) + " channels  \"" +
                c.name + "\"" + (c.queryFails ? "  (query fails)" : "") + "\n";
-        const uint32_t outputs = regs.read(card, CARDDRV_REG_OUTPUTS, 4);
-        const uint32_t inputs = regs.read(card, CARDDRV_REG_INPUTS, 4);
-        out += "  bit      " + bitHeader(channels) + "\n";
-        out += "  outputs  " + bitRow(outputs, channels) + "  " + hex(outputs) + "\n";
-        out += "  inputs   " + bitRow(inputs, channels) + "  " + hex(inputs) + "\n";
+        const uint32_t outputs = regs.Read(card, CARDDRV_REG_OUTPUTS, 4);
+        const uint32_t inputs = regs.Read(card, CARDDRV_REG_INPUTS, 4);
+        out += "  bit      " + BitHeader(channels) + "\n";
+        out += "  outputs  " + BitRow(outputs, channels) + "  " + Hex(outputs) + "\n";
+        out += "  inputs   " + BitRow(inputs, channels) + "  " + Hex(inputs) + "\n";
     }
     return out;
 }
 
-std::optional<int> parseIndex(std::string_view s)
+std::optional<int> ParseIndex(std::string_view s)
 {
     int v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
@@ -109,7 +109,7 @@ std::optional<int> parseIndex(std::string_view s)
     return v;
 }
 
-std::optional<uint32_t> parseHex(std::string_view s)
+std::optional<uint32_t> ParseHex(std::string_view s)
 {
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
         s.remove_prefix(2);
@@ -120,20 +120,20 @@ std::optional<uint32_t> parseHex(std::string_view s)
     return v;
 }
 
-volatile std::sig_atomic_t g_stop = 0;
-extern "C" void onSignal(int) { g_stop = 1; }
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void OnSignal(int) { stopRequested = 1; }
 
-int watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
+int Watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
 {
     struct sigaction sa {};
-    sa.sa_handler = onSignal;
+    sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     const bool tty = ::isatty(STDOUT_FILENO) != 0;
     std::string last;
-    while (g_stop == 0) {
-        std::string now = describe(cfg, regs, path);
+    while (stopRequested == 0) {
+        std::string now = Describe(cfg, regs, path);
         if (now != last) {
             // On a terminal redraw in place; in a pipe or log keep a history.
             std::fputs(tty ? "\033[H\033[J" : "---\n", stdout);
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty())
-        return usage(nullptr);
+        return Usage(nullptr);
     const std::string_view cmd = args[0];
     if (cmd == "-h" || cmd == "--help" || cmd == "help") {
         std::fputs(kUsage, stdout);
@@ -173,44 +173,44 @@ int main(int argc, char** argv)
             found = &c;
     }
     if (found == nullptr)
-        return usage(("unknown command '" + std::string(cmd) + "'").c_str());
+        return Usage(("unknown command '" + std::string(cmd) + "'").c_str());
     if (args.size() - 1 < found->min || args.size() - 1 > found->max) {
-        return usage(("wrong number of arguments for " + std::string(cmd)).c_str());
+        return Usage(("wrong number of arguments for " + std::string(cmd)).c_str());
     }
     std::optional<int> card;
     if (cmd == "set-input" || cmd == "inputs" || cmd == "outputs") {
-        card = parseIndex(args[1]);
+        card = ParseIndex(args[1]);
         if (!card)
-            return usage(("bad card index '" + std::string(args[1]) + "'").c_str());
+            return Usage(("bad card index '" + std::string(args[1]) + "'").c_str());
     }
     std::optional<int> bit;
     bool level = false;
     if (cmd == "set-input") {
-        bit = parseIndex(args[2]);
+        bit = ParseIndex(args[2]);
         if (!bit || *bit > 31)
-            return usage(("bad bit number '" + std::string(args[2]) + "'").c_str());
+            return Usage(("bad bit number '" + std::string(args[2]) + "'").c_str());
         if (args[3] != "0" && args[3] != "1")
-            return usage("the input level must be 0 or 1");
+            return Usage("the input level must be 0 or 1");
         level = args[3] == "1";
     }
     std::optional<uint32_t> value;
     if (cmd == "inputs" && args.size() == 3) {
-        value = parseHex(args[2]);
+        value = ParseHex(args[2]);
         if (!value)
-            return usage(("bad hex value '" + std::string(args[2]) + "'").c_str());
+            return Usage(("bad hex value '" + std::string(args[2]) + "'").c_str());
     }
     if (cmd == "loopback" && args[1] != "on" && args[1] != "off")
-        return usage("loopback takes on or off");
+        return Usage("loopback takes on or off");
 
-    const simdrv::LoadedConfig lc = simdrv::loadConfig();
+    const simdrv::LoadedConfig lc = simdrv::LoadConfig();
     if (!lc.error.empty()) {
         std::fprintf(stderr, "cardsim: %s\n", lc.error.c_str());
         return kExitError;
     }
     const simdrv::Config& cfg = lc.config;
-    const std::string path = simdrv::resolveStatePath();
+    const std::string path = simdrv::ResolveStatePath();
     simdrv::RegisterFile regs(cfg);
-    if (const std::string why = regs.attach(path, cfg); !why.empty()) {
+    if (const std::string why = regs.Attach(path, cfg); !why.empty()) {
         std::fprintf(stderr, "cardsim: cannot use the state file: %s\n", why.c_str());
         return kExitError;
     }
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
         return kExitError;
     }
     if (bit) {
-        const int channels = simdrv::channelCount(cfg.cards[*card].deviceId);
+        const int channels = simdrv::ChannelCount(cfg.cards[*card].deviceId);
         if (*bit >= channels) {
             std::fprintf(stderr, "cardsim: card %d has %d inputs (bits 0..%d)\n", *card, channels, channels - 1);
             return kExitError;
@@ -227,22 +227,22 @@ int main(int argc, char** argv)
     }
 
     if (cmd == "show") {
-        std::fputs(describe(cfg, regs, path).c_str(), stdout);
+        std::fputs(Describe(cfg, regs, path).c_str(), stdout);
     } else if (cmd == "watch") {
-        return watch(cfg, regs, path);
+        return Watch(cfg, regs, path);
     } else if (cmd == "set-input") {
-        regs.setBits(*card, CARDDRV_REG_INPUTS, 1u << *bit, level);
+        regs.SetBits(*card, CARDDRV_REG_INPUTS, 1u << *bit, level);
     } else if (cmd == "inputs") {
         if (value)
-            regs.write(*card, CARDDRV_REG_INPUTS, 4, *value);
+            regs.Write(*card, CARDDRV_REG_INPUTS, 4, *value);
         else
-            std::printf("%s\n", hex(regs.read(*card, CARDDRV_REG_INPUTS, 4)).c_str());
+            std::printf("%s\n", Hex(regs.Read(*card, CARDDRV_REG_INPUTS, 4)).c_str());
     } else if (cmd == "outputs") {
-        std::printf("%s\n", hex(regs.read(*card, CARDDRV_REG_OUTPUTS, 4)).c_str());
+        std::printf("%s\n", Hex(regs.Read(*card, CARDDRV_REG_OUTPUTS, 4)).c_str());
     } else if (cmd == "loopback") {
-        regs.setLoopback(args[1] == "on");
+        regs.SetLoopback(args[1] == "on");
     } else if (cmd == "reset") {
-        regs.reset(cfg);
+        regs.Reset(cfg);
     }
     return 0;
 }

@@ -11,25 +11,19 @@
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
-#include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
 #include "support/AppFixture.h"
+#include "tests/support/SimulatedCards.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 static void PrintTo(const TRect& r, std::ostream* os)
 {
@@ -71,44 +65,23 @@ int CountCheckBoxes(const TComponent* owner)
 
 class SwitchboxTest : public AppFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "switchbox-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr); // created 0700, as the simulator demands
-        Dir = pattern;
-        StatePath = (Dir / "state").string();
-        ConfigPath = (Dir / "cards.conf").string();
-        ::setenv("CARDDRV_SIM_STATE", StatePath.c_str(), 1);
-        ::setenv("CARDDRV_SIM_CONFIG", ConfigPath.c_str(), 1);
-    }
-
     void TearDown() override
     {
         AppFixture::TearDown(); // the application frees the window
         MainForm = nullptr;
-        Regs.reset();
-        std::error_code ignored;
-        fs::remove_all(Dir, ignored);
     }
 
     // Starts the program's window over the given card list; false if the fixture is broken.
     bool Start(const std::string& config)
     {
-        std::string error;
-        const auto parsed = simdrv::parseConfig(config, error);
-        if (!parsed) {
-            ADD_FAILURE() << "bad test config: " << error;
-            return false;
-        }
-        std::ofstream(ConfigPath) << config;
+        Cards.Configure(config);
         App->CreateForm(MainForm);
         MainForm->Show();
         Settle();
-        Regs = std::make_unique<simdrv::RegisterFile>(*parsed);
-        const std::string why = Regs->attach(StatePath, *parsed);
-        if (!why.empty() || !Regs->shared()) {
-            ADD_FAILURE() << "cannot watch the state file: " << why;
+        try {
+            Cards.Registers(); // watch the state file from outside, as cardsim does
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "bad test config or state file: " << e.what();
             return false;
         }
         return true;
@@ -122,9 +95,9 @@ protected:
         Settle(1);
     }
 
-    std::uint32_t Outputs(int card) const { return Regs->read(card, CARDDRV_REG_OUTPUTS, 4); }
-    std::uint32_t Inputs(int card) const { return Regs->read(card, CARDDRV_REG_INPUTS, 4); }
-    void SetInputs(int card, std::uint32_t v) { Regs->write(card, CARDDRV_REG_INPUTS, 4, v); }
+    std::uint32_t Outputs(int card) { return Cards.Registers().Read(card, CARDDRV_REG_OUTPUTS, 4); }
+    std::uint32_t Inputs(int card) { return Cards.Registers().Read(card, CARDDRV_REG_INPUTS, 4); }
+    void SetInputs(int card, std::uint32_t v) { Cards.Registers().Write(card, CARDDRV_REG_INPUTS, 4, v); }
 
     std::vector<std::string> Items() const
     {
@@ -134,10 +107,7 @@ protected:
         return items;
     }
 
-    fs::path Dir;
-    std::string StatePath;
-    std::string ConfigPath;
-    std::unique_ptr<simdrv::RegisterFile> Regs;
+    SimulatedCards Cards;
 };
 
 // ---- Listing the cards ---------------------------------------------------------------

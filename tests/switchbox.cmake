@@ -2,7 +2,7 @@
 # (integration), and the real program under Xvfb (e2e).
 add_project_test(SwitchboxTest LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SwitchboxTest.cpp
-  LIBS test_support switchbox_form framework_qt CARDDRV simdrv_core)
+  LIBS test_support test_simulated_cards switchbox_form framework_qt CARDDRV)
 
 # The real program under its own Xvfb, driven with xdotool and watched with cardsim and
 # screenshots. Pointer and focus are per display, so it runs alone.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "render.hpp"
+#include "tools/cardphoto/Render.h"
 
 int main(int argc, char** argv)
 {
@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     constexpr int kSuper = 3;
     Canvas canvas(kImageWidth * kSuper, kImageHeight * kSuper, kPxPerMm * kSuper,
                   {kBoardLeftPx * kSuper, kBoardTopPx * kSuper});
-    buildScene(canvas);
-    auto rgb = shade(canvas, kSuper, ShadeParams{});
+    BuildScene(canvas);
+    auto rgb = Shade(canvas, kSuper, ShadeParams{});
 
     if (!previewPath.empty()) {
         std::ofstream ppm(previewPath, std::ios::binary);
@@ -43,12 +43,12 @@ int main(int argc, char** argv)
     }
 
     int quality = 0;
-    auto jpeg = encodeJpeg(rgb, kImageWidth, kImageHeight, 80 * 1000, &quality);
-    if (!writeFile(jpegPath, jpeg)) {
+    auto jpeg = EncodeJpeg(rgb, kImageWidth, kImageHeight, 80 * 1000, &quality);
+    if (!WriteFile(jpegPath, jpeg)) {
         std::fprintf(stderr, "cannot write %s\n", jpegPath.c_str());
         return 1;
     }
-    if (!writeFile(iconPath, makeIcon())) {
+    if (!WriteFile(iconPath, MakeIcon())) {
         std::fprintf(stderr, "cannot write %s\n", iconPath.c_str());
         return 1;
     }

@@ -1,10 +1,10 @@
 #include <array>
 
-#include "cardphoto.hpp"
+#include "tools/cardphoto/CardPhoto.h"
 
 namespace cardphoto {
 
-RGB fromSrgb(int r, int g, int b)
+RGB FromSrgb(int r, int g, int b)
 {
     auto lin = [](int v) {
         double c = v / 255.0;
@@ -13,7 +13,7 @@ RGB fromSrgb(int r, int g, int b)
     return {lin(r), lin(g), lin(b)};
 }
 
-double sdBox(Vec2 p, Vec2 c, Vec2 half, double radius)
+double SdBox(Vec2 p, Vec2 c, Vec2 half, double radius)
 {
     double qx = std::abs(p.x - c.x) - (half.x - radius);
     double qy = std::abs(p.y - c.y) - (half.y - radius);
@@ -21,26 +21,26 @@ double sdBox(Vec2 p, Vec2 c, Vec2 half, double radius)
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
-double sdCircle(Vec2 p, Vec2 c, double r) { return length(p - c) - r; }
+double SdCircle(Vec2 p, Vec2 c, double r) { return Length(p - c) - r; }
 
-double sdSegment(Vec2 p, Vec2 a, Vec2 b, double r)
+double SdSegment(Vec2 p, Vec2 a, Vec2 b, double r)
 {
     Vec2 pa = p - a, ba = b - a;
-    double len2 = dot(ba, ba);
-    double h = len2 > 0 ? std::clamp(dot(pa, ba) / len2, 0.0, 1.0) : 0.0;
-    return length(pa - ba * h) - r;
+    double len2 = Dot(ba, ba);
+    double h = len2 > 0 ? std::clamp(Dot(pa, ba) / len2, 0.0, 1.0) : 0.0;
+    return Length(pa - ba * h) - r;
 }
 
 // Exact distance to a simple polygon (winding by crossing count).
-double sdPolygon(Vec2 p, const std::vector<Vec2>& v)
+double SdPolygon(Vec2 p, const std::vector<Vec2>& v)
 {
-    double d = dot(p - v[0], p - v[0]);
+    double d = Dot(p - v[0], p - v[0]);
     double s = 1.0;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
         Vec2 e = v[j] - v[i];
         Vec2 w = p - v[i];
-        Vec2 b = w - e * std::clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
-        d = std::min(d, dot(b, b));
+        Vec2 b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0, 1.0);
+        d = std::min(d, Dot(b, b));
         bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
             s = -s;
@@ -48,7 +48,7 @@ double sdPolygon(Vec2 p, const std::vector<Vec2>& v)
     return s * std::sqrt(d);
 }
 
-Box boundsOf(const std::vector<Vec2>& pts)
+Box BoundsOf(const std::vector<Vec2>& pts)
 {
     Box b{1e9, 1e9, -1e9, -1e9};
     for (auto p : pts) {
@@ -60,7 +60,7 @@ Box boundsOf(const std::vector<Vec2>& pts)
     return b;
 }
 
-float hashNoise(int x, int y, uint32_t seed)
+float HashNoise(int x, int y, uint32_t seed)
 {
     uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 15;
@@ -71,23 +71,23 @@ float hashNoise(int x, int y, uint32_t seed)
     return static_cast<float>(h & 0xffffff) / 16777216.0f;
 }
 
-float valueNoise(double x, double y, uint32_t seed)
+float ValueNoise(double x, double y, uint32_t seed)
 {
     double fx = std::floor(x), fy = std::floor(y);
     int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     double tx = x - fx, ty = y - fy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
-    double a = hashNoise(ix, iy, seed), b = hashNoise(ix + 1, iy, seed);
-    double c = hashNoise(ix, iy + 1, seed), d = hashNoise(ix + 1, iy + 1, seed);
+    double a = HashNoise(ix, iy, seed), b = HashNoise(ix + 1, iy, seed);
+    double c = HashNoise(ix, iy + 1, seed), d = HashNoise(ix + 1, iy + 1, seed);
     return static_cast<float>(a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty);
 }
 
-float fbm(double x, double y, int octaves, uint32_t seed)
+float Fbm(double x, double y, int octaves, uint32_t seed)
 {
     double sum = 0, amp = 0.5, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * valueNoise(x, y, seed + o * 101);
+        sum += amp * ValueNoise(x, y, seed + o * 101);
         norm += amp;
         x *= 2.03;
         y *= 2.03;
@@ -96,7 +96,7 @@ float fbm(double x, double y, int octaves, uint32_t seed)
     return static_cast<float>(sum / norm);
 }
 
-uint64_t Rng::next()
+uint64_t Rng::Next()
 {
     uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -104,7 +104,7 @@ uint64_t Rng::next()
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
 
 Canvas::Canvas(int w, int h, double ppm, Vec2 o) : width(w), height(h), pxPerMm(ppm), origin(o)
 {
@@ -179,7 +179,7 @@ constexpr Glyph kFont[] = {
     {'~', {".....", ".....", ".#...", "#.#.#", "...#.", ".....", "....."}},
 };
 
-const Glyph* findGlyph(char c)
+const Glyph* FindGlyph(char c)
 {
     for (const auto& g : kFont)
         if (g.ch == c)
@@ -189,13 +189,13 @@ const Glyph* findGlyph(char c)
 
 } // namespace
 
-double textWidth(std::string_view text, double height)
+double TextWidth(std::string_view text, double height)
 {
     double cell = height / 7.0;
     return text.empty() ? 0.0 : (text.size() * 6.0 - 1.0) * cell;
 }
 
-std::vector<std::vector<Stroke>> textStrokes(std::string_view text, Vec2 pos, const TextStyle& style)
+std::vector<std::vector<Stroke>> TextStrokes(std::string_view text, Vec2 pos, const TextStyle& style)
 {
     double cell = style.height / 7.0;
     // Cell centre (column, row) of the unrotated text to millimetres.
@@ -210,9 +210,9 @@ std::vector<std::vector<Stroke>> textStrokes(std::string_view text, Vec2 pos, co
     std::vector<std::vector<Stroke>> out;
     for (size_t k = 0; k < text.size(); ++k) {
         std::vector<Stroke> strokes;
-        const Glyph* g = findGlyph(text[k]);
+        const Glyph* g = FindGlyph(text[k]);
         if (!g && text[k] >= 'a' && text[k] <= 'z')
-            g = findGlyph(static_cast<char>(text[k] - 32));
+            g = FindGlyph(static_cast<char>(text[k] - 32));
         if (g) {
             auto on = [&](int c, int r) { return c >= 0 && c < 5 && r >= 0 && r < 7 && g->rows[r][c] == '#'; };
             double base = k * 6.0;

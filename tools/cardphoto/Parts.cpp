@@ -1,7 +1,7 @@
 // Footprints and bodies of the parts on the card. Each function registers its
 // pads and keep-out with the scene straight away and defers the drawing of the
 // body until the copper and silkscreen are down.
-#include "scene.hpp"
+#include "tools/cardphoto/Scene.h"
 
 namespace cardphoto {
 
@@ -10,7 +10,7 @@ namespace {
 struct ChipDims {
     double len, wid, hgt;
 };
-ChipDims dims(Chip c)
+ChipDims Dims(Chip c)
 {
     switch (c) {
     case Chip::C0402: return {1.0, 0.5, 0.35};
@@ -20,46 +20,46 @@ ChipDims dims(Chip c)
     }
 }
 
-Vec2 swapIf(bool v, Vec2 p) { return v ? Vec2{p.y, p.x} : p; }
+Vec2 SwapIf(bool v, Vec2 p) { return v ? Vec2{p.y, p.x} : p; }
 
 // Terminated two-pad body: end caps of tin, the middle of `middle`.
-void terminatedBody(Canvas& cv, Vec2 c, Vec2 axis, double len, double wid, double hgt, const Material& middle,
+void TerminatedBody(Canvas& cv, Vec2 c, Vec2 axis, double len, double wid, double hgt, const Material& middle,
                     double capFraction)
 {
-    Vec2 half = swapIf(axis.y != 0, {len / 2, wid / 2});
-    Material tin = mat::tin();
+    Vec2 half = SwapIf(axis.y != 0, {len / 2, wid / 2});
+    Material tin = mat::Tin();
     tin.gloss = 0.45f;
-    cv.paint(
-        around(c, half.x, half.y), [&](Vec2 p) { return sdBox(p, c, half, 0.04); },
+    cv.Paint(
+        Around(c, half.x, half.y), [&](Vec2 p) { return SdBox(p, c, half, 0.04); },
         [&](size_t i, Vec2 p, double depth) {
-            double u = std::abs(dot(p - c, axis));
+            double u = std::abs(Dot(p - c, axis));
             bool cap = u > len / 2 * (1 - 2 * capFraction);
             Material m = cap ? tin : middle;
             if (!cap)
-                m.albedo = scaled(m.albedo, 0.9f + 0.2f * fbm(p.x * 10, p.y * 10, 2, 5));
-            cv.set(i, m);
-            cv.z[i] = static_cast<float>((cap ? hgt + 0.02 : hgt) * roundEdge(depth, 0.07));
+                m.albedo = Scaled(m.albedo, 0.9f + 0.2f * Fbm(p.x * 10, p.y * 10, 2, 5));
+            cv.Set(i, m);
+            cv.z[i] = static_cast<float>((cap ? hgt + 0.02 : hgt) * RoundEdge(depth, 0.07));
         });
 }
 
-TwoPins chipPart(Scene& s, Vec2 c, Chip size, bool vertical, bool cap)
+TwoPins ChipPart(Scene& s, Vec2 c, Chip size, bool vertical, bool cap)
 {
-    ChipDims d = dims(size);
+    ChipDims d = Dims(size);
     Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
     double off = d.len * 0.5;
-    Vec2 padHalf = swapIf(vertical, {d.len * 0.27, d.wid * 0.58});
+    Vec2 padHalf = SwapIf(vertical, {d.len * 0.27, d.wid * 0.58});
     TwoPins pins{c - axis * off, c + axis * off};
-    s.pad(pins.a, padHalf);
-    s.pad(pins.b, padHalf);
+    s.AddPad(pins.a, padHalf);
+    s.AddPad(pins.b, padHalf);
     Canvas& cv = s.cv;
-    RGB capColour = s.rng.uniform() < 0.7 ? fromSrgb(168, 130, 92) : fromSrgb(150, 120, 96);
+    RGB capColour = s.rng.Uniform() < 0.7 ? FromSrgb(168, 130, 92) : FromSrgb(150, 120, 96);
     s.bodies.push_back([&cv, c, axis, d, pins, padHalf, cap, capColour] {
-        drawSolder(cv, pins.a, padHalf, d.hgt * 0.55, axis);
-        drawSolder(cv, pins.b, padHalf, d.hgt * 0.55, axis * -1);
-        Material body = cap ? Material{capColour, 0.04f, 0.3f, false} : mat::epoxy();
-        terminatedBody(cv, c, axis, d.len, d.wid, d.hgt, body, 0.16);
+        DrawSolder(cv, pins.a, padHalf, d.hgt * 0.55, axis);
+        DrawSolder(cv, pins.b, padHalf, d.hgt * 0.55, axis * -1);
+        Material body = cap ? Material{capColour, 0.04f, 0.3f, false} : mat::Epoxy();
+        TerminatedBody(cv, c, axis, d.len, d.wid, d.hgt, body, 0.16);
         if (!cap && d.len >= 2.0) {
-            drawMarking(cv, d.len > 3 ? "4701" : "103", c, d.wid * 0.45, fromSrgb(200, 200, 196), axis.y != 0 ? 90 : 0,
+            DrawMarking(cv, d.len > 3 ? "4701" : "103", c, d.wid * 0.45, FromSrgb(200, 200, 196), axis.y != 0 ? 90 : 0,
                         0.4);
         }
     });
@@ -68,119 +68,119 @@ TwoPins chipPart(Scene& s, Vec2 c, Chip size, bool vertical, bool cap)
 
 } // namespace
 
-TwoPins resistor(Scene& s, Vec2 c, Chip size, bool vertical) { return chipPart(s, c, size, vertical, false); }
-TwoPins capacitor(Scene& s, Vec2 c, Chip size, bool vertical) { return chipPart(s, c, size, vertical, true); }
+TwoPins Resistor(Scene& s, Vec2 c, Chip size, bool vertical) { return ChipPart(s, c, size, vertical, false); }
+TwoPins Capacitor(Scene& s, Vec2 c, Chip size, bool vertical) { return ChipPart(s, c, size, vertical, true); }
 
-TwoPins diodeSod123(Scene& s, Vec2 c, bool vertical, bool flip)
+TwoPins DiodeSod123(Scene& s, Vec2 c, bool vertical, bool flip)
 {
     Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
     if (flip)
         axis = axis * -1;
-    Vec2 padHalf = swapIf(vertical, {0.55, 0.6});
+    Vec2 padHalf = SwapIf(vertical, {0.55, 0.6});
     TwoPins pins{c - axis * 1.75, c + axis * 1.75};
-    s.pad(pins.a, padHalf);
-    s.pad(pins.b, padHalf);
+    s.AddPad(pins.a, padHalf);
+    s.AddPad(pins.b, padHalf);
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, axis, pins, padHalf] {
         for (Vec2 p : {pins.a, pins.b}) {
-            drawSolder(cv, p, padHalf, 0.15, (c - p) * (1 / 1.75));
+            DrawSolder(cv, p, padHalf, 0.15, (c - p) * (1 / 1.75));
             Vec2 dir = (p - c) * (1 / 1.75);
-            drawLead(cv, c + dir * 1.3, dir, 0.55, 0.7, 0.5, mat::tin());
+            DrawLead(cv, c + dir * 1.3, dir, 0.55, 0.7, 0.5, mat::Tin());
         }
-        Vec2 half = swapIf(axis.y != 0, {1.35, 0.8});
-        drawBody(cv, c, half, 1.1, mat::epoxy(), 0.1, 0.2);
+        Vec2 half = SwapIf(axis.y != 0, {1.35, 0.8});
+        DrawBody(cv, c, half, 1.1, mat::Epoxy(), 0.1, 0.2);
         // Cathode band at the `a` end.
         Vec2 bc = c - axis * 0.85;
-        Vec2 bh = swapIf(axis.y != 0, {0.18, 0.7});
-        cv.paint(
-            around(bc, bh.x, bh.y), [&](Vec2 p) { return sdBox(p, bc, bh); },
+        Vec2 bh = SwapIf(axis.y != 0, {0.18, 0.7});
+        cv.Paint(
+            Around(bc, bh.x, bh.y), [&](Vec2 p) { return SdBox(p, bc, bh); },
             [&](size_t i, Vec2, double) { cv.red[i] = cv.green[i] = cv.blue[i] = 0.45f; });
     });
     return pins;
 }
 
-TwoPins diodeSmb(Scene& s, Vec2 c, bool vertical)
+TwoPins DiodeSmb(Scene& s, Vec2 c, bool vertical)
 {
     Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
-    Vec2 padHalf = swapIf(vertical, {1.1, 1.1});
+    Vec2 padHalf = SwapIf(vertical, {1.1, 1.1});
     TwoPins pins{c - axis * 2.3, c + axis * 2.3};
-    s.pad(pins.a, padHalf);
-    s.pad(pins.b, padHalf);
+    s.AddPad(pins.a, padHalf);
+    s.AddPad(pins.b, padHalf);
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, axis, pins, padHalf] {
         for (Vec2 p : {pins.a, pins.b}) {
-            drawSolder(cv, p, padHalf, 0.25, (c - p) * (1 / 2.3));
+            DrawSolder(cv, p, padHalf, 0.25, (c - p) * (1 / 2.3));
             Vec2 dir = (p - c) * (1 / 2.3);
-            Vec2 th = swapIf(axis.y != 0, {0.5, 0.95});
-            drawBody(cv, p - dir * 0.2, th, 0.25, mat::tin(), 0.1, 0.1, 0.05);
+            Vec2 th = SwapIf(axis.y != 0, {0.5, 0.95});
+            DrawBody(cv, p - dir * 0.2, th, 0.25, mat::Tin(), 0.1, 0.1, 0.05);
         }
-        Vec2 half = swapIf(axis.y != 0, {2.15, 1.8});
-        drawBody(cv, c, half, 2.2, mat::epoxy(), 0.2, 0.35);
+        Vec2 half = SwapIf(axis.y != 0, {2.15, 1.8});
+        DrawBody(cv, c, half, 2.2, mat::Epoxy(), 0.2, 0.35);
         Vec2 bc = c - axis * 1.5;
-        Vec2 bh = swapIf(axis.y != 0, {0.3, 1.6});
-        cv.paint(
-            around(bc, bh.x, bh.y), [&](Vec2 p) { return sdBox(p, bc, bh); },
+        Vec2 bh = SwapIf(axis.y != 0, {0.3, 1.6});
+        cv.Paint(
+            Around(bc, bh.x, bh.y), [&](Vec2 p) { return SdBox(p, bc, bh); },
             [&](size_t i, Vec2, double) { cv.red[i] = cv.green[i] = cv.blue[i] = 0.4f; });
-        drawMarking(cv, "SMBJ", c + axis * 0.5, 0.7, fromSrgb(150, 150, 150), axis.y != 0 ? 90 : 0);
+        DrawMarking(cv, "SMBJ", c + axis * 0.5, 0.7, FromSrgb(150, 150, 150), axis.y != 0 ? 90 : 0);
     });
     return pins;
 }
 
-TwoPins tantalum(Scene& s, Vec2 c, bool vertical)
+TwoPins Tantalum(Scene& s, Vec2 c, bool vertical)
 {
     Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
-    Vec2 padHalf = swapIf(vertical, {0.8, 1.2});
+    Vec2 padHalf = SwapIf(vertical, {0.8, 1.2});
     TwoPins pins{c - axis * 1.75, c + axis * 1.75};
-    s.pad(pins.a, padHalf);
-    s.pad(pins.b, padHalf);
+    s.AddPad(pins.a, padHalf);
+    s.AddPad(pins.b, padHalf);
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, axis, pins, padHalf] {
         for (Vec2 p : {pins.a, pins.b}) {
-            drawSolder(cv, p, padHalf, 0.3, (c - p) * (1 / 1.75));
+            DrawSolder(cv, p, padHalf, 0.3, (c - p) * (1 / 1.75));
         }
-        Vec2 half = swapIf(axis.y != 0, {1.75, 1.4});
-        drawBody(cv, c, half, 1.9, {fromSrgb(226, 150, 34), 0.04f, 0.35f, false}, 0.15, 0.3);
+        Vec2 half = SwapIf(axis.y != 0, {1.75, 1.4});
+        DrawBody(cv, c, half, 1.9, {FromSrgb(226, 150, 34), 0.04f, 0.35f, false}, 0.15, 0.3);
         Vec2 bc = c - axis * 1.15;
-        Vec2 bh = swapIf(axis.y != 0, {0.3, 1.25});
-        cv.paint(
-            around(bc, bh.x, bh.y), [&](Vec2 p) { return sdBox(p, bc, bh); },
+        Vec2 bh = SwapIf(axis.y != 0, {0.3, 1.25});
+        cv.Paint(
+            Around(bc, bh.x, bh.y), [&](Vec2 p) { return SdBox(p, bc, bh); },
             [&](size_t i, Vec2, double) {
-                RGB band = fromSrgb(110, 58, 20);
+                RGB band = FromSrgb(110, 58, 20);
                 cv.red[i] = band.r;
                 cv.green[i] = band.g;
                 cv.blue[i] = band.b;
             });
-        drawMarking(cv, "107", c + axis * 0.4, 0.8, fromSrgb(110, 58, 20), axis.y != 0 ? 90 : 0);
+        DrawMarking(cv, "107", c + axis * 0.4, 0.8, FromSrgb(110, 58, 20), axis.y != 0 ? 90 : 0);
     });
     return pins;
 }
 
-TwoPins led(Scene& s, Vec2 c, RGB lens, bool vertical)
+TwoPins Led(Scene& s, Vec2 c, RGB lens, bool vertical)
 {
     Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
-    Vec2 padHalf = swapIf(vertical, {0.5, 0.65});
+    Vec2 padHalf = SwapIf(vertical, {0.5, 0.65});
     TwoPins pins{c - axis * 1.0, c + axis * 1.0};
-    s.pad(pins.a, padHalf);
-    s.pad(pins.b, padHalf);
+    s.AddPad(pins.a, padHalf);
+    s.AddPad(pins.b, padHalf);
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, axis, pins, padHalf, lens] {
-        drawSolder(cv, pins.a, padHalf, 0.2, axis);
-        drawSolder(cv, pins.b, padHalf, 0.2, axis * -1);
-        Vec2 half = swapIf(axis.y != 0, {1.0, 0.62});
-        drawBody(cv, c, half, 0.35, mat::whitePlastic(), 0.05, 0.06);
-        Vec2 lh = swapIf(axis.y != 0, {0.8, 0.55});
+        DrawSolder(cv, pins.a, padHalf, 0.2, axis);
+        DrawSolder(cv, pins.b, padHalf, 0.2, axis * -1);
+        Vec2 half = SwapIf(axis.y != 0, {1.0, 0.62});
+        DrawBody(cv, c, half, 0.35, mat::WhitePlastic(), 0.05, 0.06);
+        Vec2 lh = SwapIf(axis.y != 0, {0.8, 0.55});
         Material lm{lens, 0.08f, 0.92f, false};
-        cv.paint(
-            around(c, lh.x, lh.y), [&](Vec2 p) { return sdBox(p, c, lh, 0.2); },
+        cv.Paint(
+            Around(c, lh.x, lh.y), [&](Vec2 p) { return SdBox(p, c, lh, 0.2); },
             [&](size_t i, Vec2, double depth) {
-                cv.set(i, lm);
-                cv.z[i] = static_cast<float>(0.35 + 0.45 * roundEdge(depth, 0.35));
+                cv.Set(i, lm);
+                cv.z[i] = static_cast<float>(0.35 + 0.45 * RoundEdge(depth, 0.35));
             });
     });
     return pins;
 }
 
-std::vector<Vec2> smallOutline(Scene& s, Vec2 c, int perSide, double pitch, Vec2 bodyHalf, double leadLen,
+std::vector<Vec2> SmallOutline(Scene& s, Vec2 c, int perSide, double pitch, Vec2 bodyHalf, double leadLen,
                                bool leadsUpDown, const Material& body, double height, const std::string& mark,
                                RGB markColour)
 {
@@ -208,7 +208,7 @@ std::vector<Vec2> smallOutline(Scene& s, Vec2 c, int perSide, double pitch, Vec2
             pins.push_back(foot);
             leads.push_back({root, dir});
             Vec2 ph = leadsUpDown ? Vec2{leadW * 0.62, leadLen * 0.45} : Vec2{leadLen * 0.45, leadW * 0.62};
-            s.pad(foot + dir * 0.1, ph);
+            s.AddPad(foot + dir * 0.1, ph);
         }
     }
     if (!leadsUpDown) {
@@ -220,7 +220,7 @@ std::vector<Vec2> smallOutline(Scene& s, Vec2 c, int perSide, double pitch, Vec2
             ccw.push_back(pins[perSide + k]);
         pins = ccw;
     }
-    s.keepout(around(c, bodyHalf.x, bodyHalf.y));
+    s.Keepout(Around(c, bodyHalf.x, bodyHalf.y));
     Canvas& cv = s.cv;
     Vec2 pin1Dot =
         leadsUpDown ? c + Vec2{-bodyHalf.x + 0.9, bodyHalf.y - 0.9} : c + Vec2{-bodyHalf.x + 0.9, -bodyHalf.y + 0.9};
@@ -229,25 +229,25 @@ std::vector<Vec2> smallOutline(Scene& s, Vec2 c, int perSide, double pitch, Vec2
         for (const auto& l : leads) {
             Vec2 foot = l.root + l.dir * (leadLen * 0.72);
             Vec2 ph = std::abs(l.dir.y) > 0 ? Vec2{leadW * 0.75, leadLen * 0.32} : Vec2{leadLen * 0.32, leadW * 0.75};
-            drawSolder(cv, foot + l.dir * 0.1, ph, 0.18, l.dir * -1);
-            drawLead(cv, l.root - l.dir * 0.2, l.dir, leadLen * 0.95 + 0.2, leadW, height * 0.45, mat::tin());
+            DrawSolder(cv, foot + l.dir * 0.1, ph, 0.18, l.dir * -1);
+            DrawLead(cv, l.root - l.dir * 0.2, l.dir, leadLen * 0.95 + 0.2, leadW, height * 0.45, mat::Tin());
         }
-        drawBody(cv, c, bodyHalf, height, body, 0.12, 0.22);
+        DrawBody(cv, c, bodyHalf, height, body, 0.12, 0.22);
         double mh = std::min(std::min(bodyHalf.x, bodyHalf.y) * 0.55, 0.9);
         size_t nl = mark.find('\n');
         if (nl == std::string::npos) {
-            drawMarking(cv, mark, c, mh, markColour, markRot);
+            DrawMarking(cv, mark, c, mh, markColour, markRot);
         } else {
             Vec2 off = markRot == 0 ? Vec2{0, mh * 0.8} : Vec2{mh * 0.8, 0};
-            drawMarking(cv, mark.substr(0, nl), c - off, mh, markColour, markRot);
-            drawMarking(cv, mark.substr(nl + 1), c + off, mh * 0.8, markColour, markRot);
+            DrawMarking(cv, mark.substr(0, nl), c - off, mh, markColour, markRot);
+            DrawMarking(cv, mark.substr(nl + 1), c + off, mh * 0.8, markColour, markRot);
         }
-        drawPinOneDot(cv, pin1Dot, std::min(0.35, std::min(bodyHalf.x, bodyHalf.y) * 0.25));
+        DrawPinOneDot(cv, pin1Dot, std::min(0.35, std::min(bodyHalf.x, bodyHalf.y) * 0.25));
     });
     return pins;
 }
 
-std::vector<Vec2> quadFlat(Scene& s, Vec2 c, int perSide, double pitch, double bodyHalf, double leadLen,
+std::vector<Vec2> QuadFlat(Scene& s, Vec2 c, int perSide, double pitch, double bodyHalf, double leadLen,
                            const std::string& mark1, const std::string& mark2)
 {
     std::vector<Vec2> pins;
@@ -267,163 +267,163 @@ std::vector<Vec2> quadFlat(Scene& s, Vec2 c, int perSide, double pitch, double b
             pins.push_back(foot);
             leads.push_back({root, dirs[side]});
             Vec2 ph = side % 2 == 0 ? Vec2{leadLen * 0.42, leadW * 0.62} : Vec2{leadW * 0.62, leadLen * 0.42};
-            s.pad(foot + dirs[side] * 0.1, ph);
+            s.AddPad(foot + dirs[side] * 0.1, ph);
         }
     }
-    s.keepout(around(c, bodyHalf, bodyHalf));
+    s.Keepout(Around(c, bodyHalf, bodyHalf));
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, bodyHalf, leadLen, leadW, leads, mark1, mark2] {
         for (const auto& l : leads) {
             Vec2 foot = l.root + l.dir * (leadLen * 0.72);
             Vec2 ph = std::abs(l.dir.y) > 0 ? Vec2{leadW * 0.7, leadLen * 0.3} : Vec2{leadLen * 0.3, leadW * 0.7};
-            drawSolder(cv, foot + l.dir * 0.1, ph, 0.12, l.dir * -1);
-            drawLead(cv, l.root - l.dir * 0.2, l.dir, leadLen * 0.95 + 0.2, leadW, 0.75, mat::tin());
+            DrawSolder(cv, foot + l.dir * 0.1, ph, 0.12, l.dir * -1);
+            DrawLead(cv, l.root - l.dir * 0.2, l.dir, leadLen * 0.95 + 0.2, leadW, 0.75, mat::Tin());
         }
-        drawBody(cv, c, {bodyHalf, bodyHalf}, 1.45, mat::epoxy(), 0.25, 0.3);
-        RGB ink = fromSrgb(150, 150, 146);
-        drawMarking(cv, mark1, c + Vec2{0, -bodyHalf * 0.18}, bodyHalf * 0.16, ink);
-        drawMarking(cv, mark2, c + Vec2{0, bodyHalf * 0.22}, bodyHalf * 0.11, ink);
-        drawPinOneDot(cv, c + Vec2{-bodyHalf + 1.6, -bodyHalf + 1.6}, 0.6);
+        DrawBody(cv, c, {bodyHalf, bodyHalf}, 1.45, mat::Epoxy(), 0.25, 0.3);
+        RGB ink = FromSrgb(150, 150, 146);
+        DrawMarking(cv, mark1, c + Vec2{0, -bodyHalf * 0.18}, bodyHalf * 0.16, ink);
+        DrawMarking(cv, mark2, c + Vec2{0, bodyHalf * 0.22}, bodyHalf * 0.11, ink);
+        DrawPinOneDot(cv, c + Vec2{-bodyHalf + 1.6, -bodyHalf + 1.6}, 0.6);
         // Mould ejector marks.
         for (Vec2 e : {Vec2{bodyHalf - 2.0, bodyHalf - 2.0}, Vec2{-bodyHalf + 2.0, bodyHalf - 2.0}})
-            drawPinOneDot(cv, c + e, 0.9);
+            DrawPinOneDot(cv, c + e, 0.9);
     });
     return pins;
 }
 
-std::vector<Vec2> sot223(Scene& s, Vec2 c)
+std::vector<Vec2> Sot223(Scene& s, Vec2 c)
 {
     std::vector<Vec2> pins;
     for (int k = -1; k <= 1; ++k) {
         Vec2 foot = c + Vec2{k * 2.3, 3.2};
         pins.push_back(foot);
-        s.pad(foot, {0.5, 0.8});
+        s.AddPad(foot, {0.5, 0.8});
     }
     Vec2 tab = c + Vec2{0, -3.2};
     pins.push_back(tab);
-    s.pad(tab, {1.7, 0.8}, false, true);
-    s.keepout(around(c, 3.25, 1.75));
+    s.AddPad(tab, {1.7, 0.8}, false, true);
+    s.Keepout(Around(c, 3.25, 1.75));
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, pins] {
         for (int k = 0; k < 3; ++k) {
-            drawSolder(cv, pins[k] + Vec2{0, 0.2}, {0.4, 0.55}, 0.2, {0, -1});
-            drawLead(cv, c + Vec2{(k - 1) * 2.3, 1.5}, {0, 1}, 2.2, 0.7, 0.8, mat::tin());
+            DrawSolder(cv, pins[k] + Vec2{0, 0.2}, {0.4, 0.55}, 0.2, {0, -1});
+            DrawLead(cv, c + Vec2{(k - 1) * 2.3, 1.5}, {0, 1}, 2.2, 0.7, 0.8, mat::Tin());
         }
-        drawSolder(cv, pins[3] + Vec2{0, -0.2}, {1.6, 0.55}, 0.2, {0, 1});
-        drawLead(cv, c + Vec2{0, -1.5}, {0, -1}, 2.2, 3.0, 0.8, mat::tin());
-        drawBody(cv, c, {3.25, 1.75}, 1.6, mat::epoxy(), 0.15, 0.25);
-        drawMarking(cv, "1117", c + Vec2{0, -0.45}, 0.8, fromSrgb(150, 150, 146));
-        drawMarking(cv, "3.3", c + Vec2{0, 0.65}, 0.7, fromSrgb(150, 150, 146));
+        DrawSolder(cv, pins[3] + Vec2{0, -0.2}, {1.6, 0.55}, 0.2, {0, 1});
+        DrawLead(cv, c + Vec2{0, -1.5}, {0, -1}, 2.2, 3.0, 0.8, mat::Tin());
+        DrawBody(cv, c, {3.25, 1.75}, 1.6, mat::Epoxy(), 0.15, 0.25);
+        DrawMarking(cv, "1117", c + Vec2{0, -0.45}, 0.8, FromSrgb(150, 150, 146));
+        DrawMarking(cv, "3.3", c + Vec2{0, 0.65}, 0.7, FromSrgb(150, 150, 146));
     });
     return pins;
 }
 
-void crystal(Scene& s, Vec2 c, const std::string& mark)
+void Crystal(Scene& s, Vec2 c, const std::string& mark)
 {
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sy = -1; sy <= 1; sy += 2)
-            s.pad(c + Vec2{sx * 1.6, sy * 1.05}, {0.7, 0.55});
-    s.keepout(around(c, 2.5, 1.6));
+            s.AddPad(c + Vec2{sx * 1.6, sy * 1.05}, {0.7, 0.55});
+    s.Keepout(Around(c, 2.5, 1.6));
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, mark] {
-        drawBody(cv, c, {2.5, 1.6}, 0.35, {fromSrgb(196, 178, 150), 0.04f, 0.2f, false}, 0.2, 0.1);
-        Material lid = mat::nickel();
+        DrawBody(cv, c, {2.5, 1.6}, 0.35, {FromSrgb(196, 178, 150), 0.04f, 0.2f, false}, 0.2, 0.1);
+        Material lid = mat::Nickel();
         lid.gloss = 0.55f;
-        cv.paint(
-            around(c, 2.25, 1.4),
+        cv.Paint(
+            Around(c, 2.25, 1.4),
             [&](Vec2 p) {
-                return sdBox(p, c, {2.25, 1.4}, 0.35);
+                return SdBox(p, c, {2.25, 1.4}, 0.35);
             },
             [&](size_t i, Vec2 p, double depth) {
                 Material m = lid;
-                m.albedo = scaled(lid.albedo, 0.92f + 0.08f * valueNoise(p.x * 40, p.y * 2, 8));
-                cv.set(i, m);
-                cv.z[i] = static_cast<float>(0.35 + 0.55 * roundEdge(depth, 0.25));
+                m.albedo = Scaled(lid.albedo, 0.92f + 0.08f * ValueNoise(p.x * 40, p.y * 2, 8));
+                cv.Set(i, m);
+                cv.z[i] = static_cast<float>(0.35 + 0.55 * RoundEdge(depth, 0.25));
             });
-        drawMarking(cv, mark, c, 0.7, fromSrgb(120, 122, 124));
+        DrawMarking(cv, mark, c, 0.7, FromSrgb(120, 122, 124));
     });
 }
 
-void electrolytic(Scene& s, Vec2 c, double d, double h, const std::string& mark)
+void Electrolytic(Scene& s, Vec2 c, double d, double h, const std::string& mark)
 {
     double r = d / 2;
-    s.pad(c + Vec2{-r - 0.4, 0}, {1.2, 0.7});
-    s.pad(c + Vec2{r + 0.4, 0}, {1.2, 0.7});
-    s.keepout(around(c, r + 0.3, r + 0.3));
+    s.AddPad(c + Vec2{-r - 0.4, 0}, {1.2, 0.7});
+    s.AddPad(c + Vec2{r + 0.4, 0}, {1.2, 0.7});
+    s.Keepout(Around(c, r + 0.3, r + 0.3));
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, r, h, mark] {
-        drawSolder(cv, c + Vec2{-r - 0.6, 0}, {0.9, 0.45}, 0.25, {1, 0});
-        drawSolder(cv, c + Vec2{r + 0.6, 0}, {0.9, 0.45}, 0.25, {-1, 0});
+        DrawSolder(cv, c + Vec2{-r - 0.6, 0}, {0.9, 0.45}, 0.25, {1, 0});
+        DrawSolder(cv, c + Vec2{r + 0.6, 0}, {0.9, 0.45}, 0.25, {-1, 0});
         // Base plate, chamfered on the positive side.
         double b = r + 0.3;
         std::vector<Vec2> base = {c + Vec2{-b, -b},     c + Vec2{b - 1.2, -b}, c + Vec2{b, -b + 1.2},
                                   c + Vec2{b, b - 1.2}, c + Vec2{b - 1.2, b},  c + Vec2{-b, b}};
-        cv.solid(
-            boundsOf(base), [&](Vec2 p) { return sdPolygon(p, base); }, mat::blackPlastic(), 0, 0.6, 0.1);
-        Material alu{fromSrgb(206, 208, 212), 0.8f, 0.35f, true};
-        RGB sleeve = fromSrgb(24, 26, 30);
-        cv.paint(
-            around(c, r, r), [&](Vec2 p) { return sdCircle(p, c, r); },
+        cv.Solid(
+            BoundsOf(base), [&](Vec2 p) { return SdPolygon(p, base); }, mat::BlackPlastic(), 0, 0.6, 0.1);
+        Material alu{FromSrgb(206, 208, 212), 0.8f, 0.35f, true};
+        RGB sleeve = FromSrgb(24, 26, 30);
+        cv.Paint(
+            Around(c, r, r), [&](Vec2 p) { return SdCircle(p, c, r); },
             [&](size_t i, Vec2 p, double depth) {
                 Vec2 q = p - c;
-                double rr = length(q);
+                double rr = Length(q);
                 Material m = alu;
                 // Lathe rings on the can top.
-                m.albedo = scaled(alu.albedo, 0.9f + 0.1f * static_cast<float>(std::sin(rr * 40.0)) * 0.5f +
-                                                  0.05f * valueNoise(rr * 30, 0, 9));
-                double zz = 0.6 + (h - 0.6) * roundEdge(depth, 0.55);
+                m.albedo = Scaled(alu.albedo, 0.9f + 0.1f * static_cast<float>(std::sin(rr * 40.0)) * 0.5f +
+                                                  0.05f * ValueNoise(rr * 30, 0, 9));
+                double zz = 0.6 + (h - 0.6) * RoundEdge(depth, 0.55);
                 // Rolled rim covered by the sleeve.
                 if (depth < 0.45) {
                     m = {sleeve, 0.05f, 0.5f, false};
                 } else if (q.x < -r * 0.45 && depth > 0.5) {
-                    m = {fromSrgb(22, 24, 30), 0.05f, 0.4f, false}; // printed negative marker
+                    m = {FromSrgb(22, 24, 30), 0.05f, 0.4f, false}; // printed negative marker
                 }
                 // Vent cross.
                 double vent = std::min(std::abs(q.x), std::abs(q.y));
                 if (depth > 0.7 && vent < 0.12)
                     zz -= 0.12 * (1 - vent / 0.12);
-                cv.set(i, m);
+                cv.Set(i, m);
                 cv.z[i] = static_cast<float>(zz);
             });
-        drawMarking(cv, mark, c + Vec2{r * 0.12, -r * 0.38}, r * 0.28, fromSrgb(30, 30, 34));
-        drawMarking(cv, "35V", c + Vec2{r * 0.12, r * 0.42}, r * 0.24, fromSrgb(30, 30, 34));
+        DrawMarking(cv, mark, c + Vec2{r * 0.12, -r * 0.38}, r * 0.28, FromSrgb(30, 30, 34));
+        DrawMarking(cv, "35V", c + Vec2{r * 0.12, r * 0.42}, r * 0.24, FromSrgb(30, 30, 34));
     });
 }
 
-void header(Scene& s, Vec2 tl, int cols, int rows, const std::vector<int>& capsAt, bool capsVertical)
+void Header(Scene& s, Vec2 tl, int cols, int rows, const std::vector<int>& capsAt, bool capsVertical)
 {
     const double p = 2.54;
     Box body{tl.x - 1.27, tl.y - 1.27, tl.x + (cols - 1) * p + 1.27, tl.y + (rows - 1) * p + 1.27};
-    s.keepout(body);
+    s.Keepout(body);
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, tl, cols, rows, capsAt, capsVertical, body, p] {
         Vec2 c{(body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2};
-        drawBody(cv, c, {(body.x1 - body.x0) / 2, (body.y1 - body.y0) / 2}, 2.5, mat::blackPlastic(), 0.1, 0.15);
+        DrawBody(cv, c, {(body.x1 - body.x0) / 2, (body.y1 - body.y0) / 2}, 2.5, mat::BlackPlastic(), 0.1, 0.15);
         // Grooves between pin positions.
         for (int k = 1; k < cols; ++k) {
             double gx = tl.x + (k - 0.5) * p;
-            cv.paint(
+            cv.Paint(
                 {gx - 0.1, body.y0, gx + 0.1, body.y1}, [&](Vec2 q) { return std::abs(q.x - gx) - 0.08; },
                 [&](size_t i, Vec2, double) { cv.z[i] -= 0.25f; });
         }
-        Material pin = mat::gold();
+        Material pin = mat::Gold();
         for (int r = 0; r < rows; ++r)
             for (int k = 0; k < cols; ++k) {
                 Vec2 pc = tl + Vec2{k * p, r * p};
-                cv.paint(
-                    around(pc, 0.33, 0.33),
+                cv.Paint(
+                    Around(pc, 0.33, 0.33),
                     [&](Vec2 q) {
-                        return sdBox(q, pc, {0.32, 0.32}, 0.05);
+                        return SdBox(q, pc, {0.32, 0.32}, 0.05);
                     },
                     [&](size_t i, Vec2 q, double) {
                         // Pyramid tip.
                         double e = std::max(std::abs(q.x - pc.x), std::abs(q.y - pc.y));
-                        cv.set(i, pin);
+                        cv.Set(i, pin);
                         cv.z[i] = static_cast<float>(8.5 - std::max(0.0, e - 0.12) * 2.0);
                     });
             }
-        Material capMat = mat::blackPlastic();
-        capMat.albedo = fromSrgb(28, 28, 32);
+        Material capMat = mat::BlackPlastic();
+        capMat.albedo = FromSrgb(28, 28, 32);
         capMat.gloss = 0.35f;
         for (int at : capsAt) {
             int k = at % cols, r = at / cols;
@@ -431,13 +431,13 @@ void header(Scene& s, Vec2 tl, int cols, int rows, const std::vector<int>& capsA
             Vec2 b = capsVertical ? a + Vec2{0, p} : a + Vec2{p, 0};
             Vec2 cc = (a + b) * 0.5;
             Vec2 half = capsVertical ? Vec2{1.2, 2.5} : Vec2{2.5, 1.2};
-            cv.paint(
-                around(cc, half.x, half.y), [&](Vec2 q) { return sdBox(q, cc, half, 0.35); },
+            cv.Paint(
+                Around(cc, half.x, half.y), [&](Vec2 q) { return SdBox(q, cc, half, 0.35); },
                 [&](size_t i, Vec2 q, double depth) {
                     Material m = capMat;
-                    m.albedo = scaled(capMat.albedo, 0.9f + 0.2f * fbm(q.x * 8, q.y * 8, 2, 21));
-                    cv.set(i, m);
-                    double zz = 2.6 + 5.4 * roundEdge(depth, 0.45);
+                    m.albedo = Scaled(capMat.albedo, 0.9f + 0.2f * Fbm(q.x * 8, q.y * 8, 2, 21));
+                    cv.Set(i, m);
+                    double zz = 2.6 + 5.4 * RoundEdge(depth, 0.45);
                     // Finger grip ridges across the top.
                     double along = capsVertical ? q.y - cc.y : q.x - cc.x;
                     if (depth > 0.5 && std::abs(along) < 1.2)
@@ -448,36 +448,36 @@ void header(Scene& s, Vec2 tl, int cols, int rows, const std::vector<int>& capsA
     });
 }
 
-void rotarySwitch(Scene& s, Vec2 c, int position)
+void RotarySwitch(Scene& s, Vec2 c, int position)
 {
     for (int k = 0; k < 3; ++k) {
-        s.pad(c + Vec2{(k - 1) * 2.54, -4.6}, {0.6, 0.9});
-        s.pad(c + Vec2{(k - 1) * 2.54, 4.6}, {0.6, 0.9});
+        s.AddPad(c + Vec2{(k - 1) * 2.54, -4.6}, {0.6, 0.9});
+        s.AddPad(c + Vec2{(k - 1) * 2.54, 4.6}, {0.6, 0.9});
     }
-    s.keepout(around(c, 3.6, 3.6));
+    s.Keepout(Around(c, 3.6, 3.6));
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c, position] {
         for (int k = 0; k < 3; ++k)
             for (int side = -1; side <= 1; side += 2) {
                 Vec2 p = c + Vec2{(k - 1) * 2.54, side * 4.6};
-                drawSolder(cv, p, {0.5, 0.75}, 0.2, {0, -1.0 * side});
-                drawLead(cv, c + Vec2{(k - 1) * 2.54, side * 3.4}, {0, 1.0 * side}, 1.6, 0.6, 0.9, mat::tin());
+                DrawSolder(cv, p, {0.5, 0.75}, 0.2, {0, -1.0 * side});
+                DrawLead(cv, c + Vec2{(k - 1) * 2.54, side * 3.4}, {0, 1.0 * side}, 1.6, 0.6, 0.9, mat::Tin());
             }
-        drawBody(cv, c, {3.6, 3.6}, 3.2, mat::blackPlastic(), 0.3, 0.3);
-        Material dial{fromSrgb(222, 222, 214), 0.04f, 0.35f, false};
+        DrawBody(cv, c, {3.6, 3.6}, 3.2, mat::BlackPlastic(), 0.3, 0.3);
+        Material dial{FromSrgb(222, 222, 214), 0.04f, 0.35f, false};
         double a = position * 2 * 3.14159265 / 16;
         Vec2 arrow{std::sin(a), -std::cos(a)};
-        cv.paint(
-            around(c, 2.6, 2.6), [&](Vec2 p) { return sdCircle(p, c, 2.6); },
+        cv.Paint(
+            Around(c, 2.6, 2.6), [&](Vec2 p) { return SdCircle(p, c, 2.6); },
             [&](size_t i, Vec2 p, double depth) {
-                cv.set(i, dial);
-                double zz = 3.2 + 1.0 * roundEdge(depth, 0.4);
+                cv.Set(i, dial);
+                double zz = 3.2 + 1.0 * RoundEdge(depth, 0.4);
                 Vec2 q = p - c;
-                double along = dot(q, arrow), across = std::abs(arrow.x * q.y - arrow.y * q.x);
+                double along = Dot(q, arrow), across = std::abs(arrow.x * q.y - arrow.y * q.x);
                 if (across < 0.28 && std::abs(along) < 1.9)
                     zz -= 0.6; // screwdriver slot
                 if (along > 1.0 && across < 0.45 * (2.3 - along)) {
-                    RGB ink = fromSrgb(30, 30, 30);
+                    RGB ink = FromSrgb(30, 30, 30);
                     cv.red[i] = ink.r;
                     cv.green[i] = ink.g;
                     cv.blue[i] = ink.b;
@@ -488,51 +488,51 @@ void rotarySwitch(Scene& s, Vec2 c, int position)
         for (int k = 0; k < 16; ++k) {
             double ak = k * 2 * 3.14159265 / 16;
             Vec2 p = c + Vec2{std::sin(ak), -std::cos(ak)} * 3.05;
-            cv.paint(
-                around(p, 0.15, 0.15), [&](Vec2 q) { return sdCircle(q, p, 0.12); },
+            cv.Paint(
+                Around(p, 0.15, 0.15), [&](Vec2 q) { return SdCircle(q, p, 0.12); },
                 [&](size_t i, Vec2, double) { cv.red[i] = cv.green[i] = cv.blue[i] = 0.7f; });
         }
     });
 }
 
-void fiducial(Scene& s, Vec2 c)
+void Fiducial(Scene& s, Vec2 c)
 {
-    s.keepout(around(c, 1.5, 1.5));
+    s.Keepout(Around(c, 1.5, 1.5));
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, c] {
-        Material bare{fromSrgb(60, 86, 40), 0.04f, 0.3f, false};
-        cv.solid(
-            around(c, 1.5, 1.5), [&](Vec2 p) { return sdCircle(p, c, 1.5); }, bare, -0.02, 0.0, 0.0);
-        cv.solid(
-            around(c, 0.5, 0.5), [&](Vec2 p) { return sdCircle(p, c, 0.5); }, mat::tin(), 0.0, 0.04, 0.1);
+        Material bare{FromSrgb(60, 86, 40), 0.04f, 0.3f, false};
+        cv.Solid(
+            Around(c, 1.5, 1.5), [&](Vec2 p) { return SdCircle(p, c, 1.5); }, bare, -0.02, 0.0, 0.0);
+        cv.Solid(
+            Around(c, 0.5, 0.5), [&](Vec2 p) { return SdCircle(p, c, 0.5); }, mat::Tin(), 0.0, 0.04, 0.1);
     });
 }
 
-void barcodeLabel(Scene& s, Box b, uint64_t serial)
+void BarcodeLabel(Scene& s, Box b, uint64_t serial)
 {
-    s.keepout(b);
+    s.Keepout(b);
     Canvas& cv = s.cv;
     s.bodies.push_back([&cv, b, serial] {
         Vec2 c{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
         Vec2 half{(b.x1 - b.x0) / 2, (b.y1 - b.y0) / 2};
-        Material paper{fromSrgb(214, 214, 208), 0.03f, 0.1f, false};
-        cv.paint(
-            b, [&](Vec2 p) { return sdBox(p, c, half, 0.3); },
+        Material paper{FromSrgb(214, 214, 208), 0.03f, 0.1f, false};
+        cv.Paint(
+            b, [&](Vec2 p) { return SdBox(p, c, half, 0.3); },
             [&](size_t i, Vec2 p, double depth) {
                 Material m = paper;
-                m.albedo = scaled(paper.albedo, 0.95f + 0.05f * fbm(p.x * 20, p.y * 20, 2, 31));
-                cv.set(i, m);
-                cv.z[i] += static_cast<float>(0.08 * roundEdge(depth, 0.1));
+                m.albedo = Scaled(paper.albedo, 0.95f + 0.05f * Fbm(p.x * 20, p.y * 20, 2, 31));
+                cv.Set(i, m);
+                cv.z[i] += static_cast<float>(0.08 * RoundEdge(depth, 0.1));
             });
         // Bars: widths from the serial number, not a real symbology.
         Rng r(serial);
         double x = b.x0 + 1.5, top = b.y0 + 0.8, bottom = b.y1 - 2.2;
-        RGB ink = fromSrgb(20, 20, 22);
+        RGB ink = FromSrgb(20, 20, 22);
         while (x < b.x1 - 1.5) {
-            double w = 0.16 * (1 + r.below(3));
-            if (r.uniform() < 0.55) {
+            double w = 0.16 * (1 + r.Below(3));
+            if (r.Uniform() < 0.55) {
                 double x0 = x;
-                cv.paint(
+                cv.Paint(
                     {x0, top, x0 + w, bottom},
                     [&](Vec2 p) {
                         return std::max(std::max(x0 - p.x, p.x - x0 - w), std::max(top - p.y, p.y - bottom));
@@ -546,7 +546,7 @@ void barcodeLabel(Scene& s, Box b, uint64_t serial)
             x += w + 0.16;
         }
         std::string digits = "S/N " + std::to_string(serial);
-        drawMarking(cv, digits, {c.x, b.y1 - 1.1}, 1.0, ink, 0, 0.45);
+        DrawMarking(cv, digits, {c.x, b.y1 - 1.1}, 1.0, ink, 0, 0.45);
     });
 }
 

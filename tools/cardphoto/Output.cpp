@@ -6,7 +6,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-#include "render.hpp"
+#include "tools/cardphoto/Render.h"
 
 namespace cardphoto {
 
@@ -15,30 +15,30 @@ namespace {
 // Big-endian writer for the ICC profile.
 struct BeWriter {
     std::vector<uint8_t> b;
-    void u8(uint8_t v) { b.push_back(v); }
-    void u16(uint16_t v)
+    void U8(uint8_t v) { b.push_back(v); }
+    void U16(uint16_t v)
     {
-        u8(static_cast<uint8_t>(v >> 8));
-        u8(static_cast<uint8_t>(v));
+        U8(static_cast<uint8_t>(v >> 8));
+        U8(static_cast<uint8_t>(v));
     }
-    void u32(uint32_t v)
+    void U32(uint32_t v)
     {
-        u16(static_cast<uint16_t>(v >> 16));
-        u16(static_cast<uint16_t>(v));
+        U16(static_cast<uint16_t>(v >> 16));
+        U16(static_cast<uint16_t>(v));
     }
-    void sig(const char* s)
+    void Sig(const char* s)
     {
         for (int i = 0; i < 4; ++i)
-            u8(static_cast<uint8_t>(s[i]));
+            U8(static_cast<uint8_t>(s[i]));
     }
-    void s15(double v) { u32(static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 65536.0)))); }
-    void zeros(size_t n) { b.insert(b.end(), n, 0); }
-    void align4()
+    void S15(double v) { U32(static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 65536.0)))); }
+    void Zeros(size_t n) { b.insert(b.end(), n, 0); }
+    void Align4()
     {
         while (b.size() % 4)
-            u8(0);
+            U8(0);
     }
-    void put32(size_t at, uint32_t v)
+    void Put32(size_t at, uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
             b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
@@ -47,7 +47,7 @@ struct BeWriter {
 
 } // namespace
 
-std::vector<uint8_t> makeSrgbProfile()
+std::vector<uint8_t> MakeSrgbProfile()
 {
     // Tag data blocks, built first so the table can point at them.
     struct Tag {
@@ -56,39 +56,39 @@ std::vector<uint8_t> makeSrgbProfile()
     };
     auto text = [](const char* type, std::string s, bool description) {
         BeWriter w;
-        w.sig(type);
-        w.u32(0);
+        w.Sig(type);
+        w.U32(0);
         if (description) {
-            w.u32(static_cast<uint32_t>(s.size() + 1));
+            w.U32(static_cast<uint32_t>(s.size() + 1));
             for (char c : s)
-                w.u8(static_cast<uint8_t>(c));
-            w.u8(0);
-            w.u32(0); // no Unicode description
-            w.u32(0);
-            w.u16(0); // no ScriptCode description
-            w.u8(0);
-            w.zeros(67);
+                w.U8(static_cast<uint8_t>(c));
+            w.U8(0);
+            w.U32(0); // no Unicode description
+            w.U32(0);
+            w.U16(0); // no ScriptCode description
+            w.U8(0);
+            w.Zeros(67);
         } else {
             for (char c : s)
-                w.u8(static_cast<uint8_t>(c));
-            w.u8(0);
+                w.U8(static_cast<uint8_t>(c));
+            w.U8(0);
         }
         return w.b;
     };
     auto xyz = [](double x, double y, double z) {
         BeWriter w;
-        w.sig("XYZ ");
-        w.u32(0);
-        w.s15(x);
-        w.s15(y);
-        w.s15(z);
+        w.Sig("XYZ ");
+        w.U32(0);
+        w.S15(x);
+        w.S15(y);
+        w.S15(z);
         return w.b;
     };
     BeWriter curve;
-    curve.sig("curv");
-    curve.u32(0);
-    curve.u32(1);
-    curve.u16(0x0233); // gamma 2.2 as u8Fixed8
+    curve.Sig("curv");
+    curve.U32(0);
+    curve.U32(1);
+    curve.U16(0x0233); // gamma 2.2 as u8Fixed8
 
     // sRGB primaries adapted to the D50 connection space.
     std::vector<Tag> tags = {
@@ -104,30 +104,30 @@ std::vector<uint8_t> makeSrgbProfile()
     };
 
     BeWriter w;
-    w.u32(0); // size, patched below
-    w.u32(0); // preferred CMM
-    w.u32(0x02100000);
-    w.sig("mntr");
-    w.sig("RGB ");
-    w.sig("XYZ ");
+    w.U32(0); // size, patched below
+    w.U32(0); // preferred CMM
+    w.U32(0x02100000);
+    w.Sig("mntr");
+    w.Sig("RGB ");
+    w.Sig("XYZ ");
     for (uint16_t v : {2024, 1, 1, 0, 0, 0})
-        w.u16(v);
-    w.sig("acsp");
-    w.u32(0);   // platform
-    w.u32(0);   // flags
-    w.u32(0);   // manufacturer
-    w.u32(0);   // model
-    w.zeros(8); // attributes
-    w.u32(0);   // perceptual intent
-    w.s15(0.9642);
-    w.s15(1.0);
-    w.s15(0.8249);
-    w.u32(0); // creator
-    w.zeros(44);
+        w.U16(v);
+    w.Sig("acsp");
+    w.U32(0);   // platform
+    w.U32(0);   // flags
+    w.U32(0);   // manufacturer
+    w.U32(0);   // model
+    w.Zeros(8); // attributes
+    w.U32(0);   // perceptual intent
+    w.S15(0.9642);
+    w.S15(1.0);
+    w.S15(0.8249);
+    w.U32(0); // creator
+    w.Zeros(44);
 
-    w.u32(static_cast<uint32_t>(tags.size()));
+    w.U32(static_cast<uint32_t>(tags.size()));
     size_t table = w.b.size();
-    w.zeros(tags.size() * 12);
+    w.Zeros(tags.size() * 12);
     size_t sharedCurve = 0;
     for (size_t k = 0; k < tags.size(); ++k) {
         size_t at;
@@ -135,7 +135,7 @@ std::vector<uint8_t> makeSrgbProfile()
         if (isCurve && sharedCurve) {
             at = sharedCurve;
         } else {
-            w.align4();
+            w.Align4();
             at = w.b.size();
             w.b.insert(w.b.end(), tags[k].data.begin(), tags[k].data.end());
             if (isCurve)
@@ -144,17 +144,17 @@ std::vector<uint8_t> makeSrgbProfile()
         size_t e = table + k * 12;
         for (int i = 0; i < 4; ++i)
             w.b[e + i] = static_cast<uint8_t>(tags[k].sig[i]);
-        w.put32(e + 4, static_cast<uint32_t>(at));
-        w.put32(e + 8, static_cast<uint32_t>(tags[k].data.size()));
+        w.Put32(e + 4, static_cast<uint32_t>(at));
+        w.Put32(e + 8, static_cast<uint32_t>(tags[k].data.size()));
     }
-    w.align4();
-    w.put32(0, static_cast<uint32_t>(w.b.size()));
+    w.Align4();
+    w.Put32(0, static_cast<uint32_t>(w.b.size()));
     return w.b;
 }
 
 namespace {
 
-std::vector<uint8_t> encodeOnce(const std::vector<uint8_t>& rgb, int width, int height, int quality,
+std::vector<uint8_t> EncodeOnce(const std::vector<uint8_t>& rgb, int width, int height, int quality,
                                 const std::vector<uint8_t>& icc)
 {
     jpeg_compress_struct cinfo;
@@ -200,14 +200,14 @@ std::vector<uint8_t> encodeOnce(const std::vector<uint8_t>& rgb, int width, int 
 
 } // namespace
 
-std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, size_t targetBytes,
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, size_t targetBytes,
                                 int* chosenQuality)
 {
-    const auto icc = makeSrgbProfile();
+    const auto icc = MakeSrgbProfile();
     std::vector<uint8_t> best;
     int bestQ = 0;
     for (int q = 50; q <= 98; ++q) {
-        auto data = encodeOnce(rgb, width, height, q, icc);
+        auto data = EncodeOnce(rgb, width, height, q, icc);
         auto miss = [&](const std::vector<uint8_t>& d) {
             return d.size() > targetBytes ? d.size() - targetBytes : targetBytes - d.size();
         };
@@ -255,82 +255,82 @@ struct IconArt {
             for (auto& p : row)
                 p = kClear;
     }
-    void rect(int x0, int y0, int x1, int y1, uint8_t c)
+    void Rect(int x0, int y0, int x1, int y1, uint8_t c)
     {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 px[y][x] = c;
     }
-    void dot(int x, int y, uint8_t c) { px[y][x] = c; }
+    void Dot(int x, int y, uint8_t c) { px[y][x] = c; }
 };
 
-IconArt drawIcon()
+IconArt DrawIcon()
 {
     IconArt a;
     // Board with a lit top/left edge and a dark bottom/right edge.
-    a.rect(10, 6, 30, 25, kGreen);
-    a.rect(10, 6, 30, 6, kLime);
-    a.rect(30, 6, 30, 25, kBlack);
-    a.rect(10, 25, 30, 25, kBlack);
+    a.Rect(10, 6, 30, 25, kGreen);
+    a.Rect(10, 6, 30, 6, kLime);
+    a.Rect(30, 6, 30, 25, kBlack);
+    a.Rect(10, 25, 30, 25, kBlack);
     // Edge fingers with the key notch.
-    a.rect(13, 26, 25, 28, kGreen);
-    a.rect(13, 28, 25, 28, kBlack);
+    a.Rect(13, 26, 25, 28, kGreen);
+    a.Rect(13, 28, 25, 28, kBlack);
     for (int x = 14; x <= 24; x += 2)
-        a.rect(x, 26, x, 28, kYellow);
-    a.rect(19, 26, 19, 28, kClear);
-    a.rect(25, 26, 25, 28, kBlack);
+        a.Rect(x, 26, x, 28, kYellow);
+    a.Rect(19, 26, 19, 28, kClear);
+    a.Rect(25, 26, 25, 28, kBlack);
     // Row of optocouplers.
     for (int x = 12; x <= 27; x += 3) {
-        a.rect(x, 8, x + 1, 10, kWhite);
-        a.dot(x, 11, kSilver);
-        a.dot(x + 1, 11, kSilver);
+        a.Rect(x, 8, x + 1, 10, kWhite);
+        a.Dot(x, 11, kSilver);
+        a.Dot(x + 1, 11, kSilver);
     }
     // Traces from the connector side.
     for (int y = 13; y <= 19; y += 2)
-        a.rect(11, y, 16, y, kTeal);
+        a.Rect(11, y, 16, y, kTeal);
     // Bridge chip with leads.
-    a.rect(19, 14, 25, 20, kBlack);
+    a.Rect(19, 14, 25, 20, kBlack);
     for (int k = 0; k < 7; k += 2) {
-        a.dot(19 + k, 13, kSilver);
-        a.dot(19 + k, 21, kSilver);
-        a.dot(18, 14 + k, kSilver);
-        a.dot(26, 14 + k, kSilver);
+        a.Dot(19 + k, 13, kSilver);
+        a.Dot(19 + k, 21, kSilver);
+        a.Dot(18, 14 + k, kSilver);
+        a.Dot(26, 14 + k, kSilver);
     }
-    a.dot(20, 15, kGrey);
+    a.Dot(20, 15, kGrey);
     // Output drivers and a status LED.
-    a.rect(12, 22, 13, 23, kBlack);
-    a.rect(15, 22, 16, 23, kBlack);
-    a.rect(28, 8, 28, 8, kRed);
-    a.rect(28, 22, 29, 23, kYellow);
+    a.Rect(12, 22, 13, 23, kBlack);
+    a.Rect(15, 22, 16, 23, kBlack);
+    a.Rect(28, 8, 28, 8, kRed);
+    a.Rect(28, 22, 29, 23, kYellow);
     // Bracket: a metal strip with the screw tab at the top, outlined so it
     // still reads on a white background.
-    a.rect(1, 1, 13, 5, kGrey);
-    a.rect(1, 1, 9, 31, kGrey);
-    a.rect(2, 2, 8, 30, kSilver);
-    a.rect(2, 2, 12, 4, kSilver);
-    a.rect(2, 2, 12, 2, kWhite);
-    a.rect(2, 2, 2, 30, kWhite);
-    a.rect(10, 1, 10, 2, kClear);
-    a.rect(10, 3, 10, 3, kGrey);
-    a.rect(10, 5, 13, 5, kClear);
-    a.rect(9, 5, 9, 5, kGrey);
+    a.Rect(1, 1, 13, 5, kGrey);
+    a.Rect(1, 1, 9, 31, kGrey);
+    a.Rect(2, 2, 8, 30, kSilver);
+    a.Rect(2, 2, 12, 4, kSilver);
+    a.Rect(2, 2, 12, 2, kWhite);
+    a.Rect(2, 2, 2, 30, kWhite);
+    a.Rect(10, 1, 10, 2, kClear);
+    a.Rect(10, 3, 10, 3, kGrey);
+    a.Rect(10, 5, 13, 5, kClear);
+    a.Rect(9, 5, 9, 5, kGrey);
     // Connector: shell, dark insulator with two rows of contacts, screw posts.
-    a.rect(3, 6, 7, 25, kGrey);
-    a.rect(4, 8, 6, 23, kBlack);
+    a.Rect(3, 6, 7, 25, kGrey);
+    a.Rect(4, 8, 6, 23, kBlack);
     for (int y = 9; y <= 22; y += 2) {
-        a.dot(4, y, kYellow);
-        a.dot(6, y + 1, kYellow);
+        a.Dot(4, y, kYellow);
+        a.Dot(6, y + 1, kYellow);
     }
-    a.dot(5, 7, kBlack);
-    a.dot(5, 24, kBlack);
+    a.Dot(5, 7, kBlack);
+    a.Dot(5, 24, kBlack);
     return a;
 }
 
 } // namespace
 
-std::vector<uint8_t> makeIcon()
+std::vector<uint8_t> MakeIcon()
 {
-    const IconArt art = drawIcon();
+    const IconArt art = DrawIcon();
     std::vector<uint8_t> f;
     auto u16 = [&](uint16_t v) {
         f.push_back(static_cast<uint8_t>(v));
@@ -392,7 +392,7 @@ std::vector<uint8_t> makeIcon()
     return f;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& data)
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& data)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

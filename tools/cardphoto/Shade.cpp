@@ -6,8 +6,8 @@
 #include <array>
 #include <thread>
 
-#include "cardphoto.hpp"
-#include "render.hpp"
+#include "tools/cardphoto/CardPhoto.h"
+#include "tools/cardphoto/Render.h"
 
 namespace cardphoto {
 
@@ -16,18 +16,18 @@ namespace {
 struct V3 {
     double x, y, z;
 };
-V3 norm3(V3 v)
+V3 Norm3(V3 v)
 {
     double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / l, v.y / l, v.z / l};
 }
-double dot3(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot3(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 constexpr double kPi = 3.14159265358979323846;
 
 // Runs body(y) for every row, split over two threads (the machine is shared).
 template <class F>
-void forRows(int rows, F&& body)
+void ForRows(int rows, F&& body)
 {
     constexpr int kThreads = 2;
     std::vector<std::thread> pool;
@@ -42,33 +42,33 @@ void forRows(int rows, F&& body)
 
 } // namespace
 
-std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
+std::vector<uint8_t> Shade(const Canvas& cv, int factor, const ShadeParams& prm)
 {
-    const int W = cv.width, H = cv.height;
+    const int width = cv.width, height = cv.height;
     const double mmPerPx = 1.0 / cv.pxPerMm;
     auto zAt = [&](int x, int y) {
-        x = std::clamp(x, 0, W - 1);
-        y = std::clamp(y, 0, H - 1);
-        return cv.z[static_cast<size_t>(y) * W + x];
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return cv.z[static_cast<size_t>(y) * width + x];
     };
 
     const double az = prm.lightAzimuthDeg * kPi / 180.0;
     const double el = prm.lightElevationDeg * kPi / 180.0;
     const double spread = prm.lightSpreadDeg * kPi / 180.0;
     // Direction towards the light; image y grows downwards.
-    const V3 L = norm3({-std::cos(az) * std::cos(el), -std::sin(az) * std::cos(el), std::sin(el)});
-    const V3 F = norm3({0.8, 0.3, 0.6});
-    const V3 D = norm3({-0.2, -0.25, 1.0}); // large overhead diffuser
+    const V3 toLight = Norm3({-std::cos(az) * std::cos(el), -std::sin(az) * std::cos(el), std::sin(el)});
+    const V3 toFill = Norm3({0.8, 0.3, 0.6});
+    const V3 toDiffuser = Norm3({-0.2, -0.25, 1.0}); // large overhead diffuser
     float zmax = *std::max_element(cv.z.begin(), cv.z.end());
 
-    std::vector<float> lit(static_cast<size_t>(W) * H * 3);
+    std::vector<float> lit(static_cast<size_t>(width) * height * 3);
 
     // Soft shadow: highest horizon towards the light compared with the light's elevation.
-    std::vector<float> visMap(static_cast<size_t>(W) * H);
-    forRows(H, [&](int y) {
+    std::vector<float> visMap(static_cast<size_t>(width) * height);
+    ForRows(height, [&](int y) {
         const double dx = -std::cos(az), dy = -std::sin(az);
-        for (int x = 0; x < W; ++x) {
-            size_t i = static_cast<size_t>(y) * W + x;
+        for (int x = 0; x < width; ++x) {
+            size_t i = static_cast<size_t>(y) * width + x;
             float z0 = cv.z[i];
             double maxSlope = -1e9;
             double reach = (zmax - z0) / std::tan(std::max(0.1, el - spread)) * cv.pxPerMm;
@@ -90,15 +90,15 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
             const bool horizontal = pass == 0;
             const std::vector<float>& src = horizontal ? visMap : tmp;
             std::vector<float>& dst = horizontal ? tmp : visMap;
-            forRows(H, [&](int y) {
-                for (int x = 0; x < W; ++x) {
+            ForRows(height, [&](int y) {
+                for (int x = 0; x < width; ++x) {
                     float sum = 0;
                     for (int k = -r; k <= r; ++k) {
-                        int xx = horizontal ? std::clamp(x + k, 0, W - 1) : x;
-                        int yy = horizontal ? y : std::clamp(y + k, 0, H - 1);
-                        sum += src[static_cast<size_t>(yy) * W + xx];
+                        int xx = horizontal ? std::clamp(x + k, 0, width - 1) : x;
+                        int yy = horizontal ? y : std::clamp(y + k, 0, height - 1);
+                        sum += src[static_cast<size_t>(yy) * width + xx];
                     }
-                    dst[static_cast<size_t>(y) * W + x] = sum / (2 * r + 1);
+                    dst[static_cast<size_t>(y) * width + x] = sum / (2 * r + 1);
                 }
             });
         }
@@ -109,9 +109,9 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
     const std::array<double, 12> aoWeight = {1, 1, 1, 1, 1, 1, 0.9, 0.8, 0.6, 0.45, 0.3, 0.2};
     constexpr int kDirs = 8;
 
-    forRows(H, [&](int y) {
-        for (int x = 0; x < W; ++x) {
-            size_t i = static_cast<size_t>(y) * W + x;
+    ForRows(height, [&](int y) {
+        for (int x = 0; x < width; ++x) {
+            size_t i = static_cast<size_t>(y) * width + x;
             float z0 = cv.z[i];
 
             // Normal from a slightly smoothed gradient.
@@ -123,7 +123,7 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
             }
             gx /= 8 * mmPerPx;
             gy /= 8 * mmPerPx;
-            V3 N = norm3({-gx, -gy, 1});
+            V3 normal = Norm3({-gx, -gy, 1});
 
             double vis = visMap[i];
 
@@ -146,26 +146,27 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
             double ao = 1.0 - prm.aoStrength * occ / occW;
 
             // Light falls off away from the softbox.
-            double u = static_cast<double>(x) / W, v = static_cast<double>(y) / H;
+            double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
             double keyI = prm.keyIntensity * (1.1 - 0.22 * (0.6 * u + 0.4 * v));
 
-            double diffuse = keyI * std::max(0.0, dot3(N, L)) * vis + prm.ambient * ao * (0.55 + 0.45 * N.z) +
-                             prm.fill * std::max(0.0, dot3(N, F)) * (0.5 + 0.5 * ao);
+            double diffuse = keyI * std::max(0.0, Dot3(normal, toLight)) * vis +
+                             prm.ambient * ao * (0.55 + 0.45 * normal.z) +
+                             prm.fill * std::max(0.0, Dot3(normal, toFill)) * (0.5 + 0.5 * ao);
 
             // The camera is a normal lens above the middle, so the view direction drifts
             // across the frame; that is what makes a flat glossy board show a sheen.
-            V3 V = norm3({(0.5 - u) * 0.5, (0.5 - v) * 0.35, 1.0});
-            double nv = dot3(N, V);
-            V3 R = {2 * nv * N.x - V.x, 2 * nv * N.y - V.y, 2 * nv * N.z - V.z};
+            V3 view = Norm3({(0.5 - u) * 0.5, (0.5 - v) * 0.35, 1.0});
+            double nv = Dot3(normal, view);
+            V3 reflected = {2 * nv * normal.x - view.x, 2 * nv * normal.y - view.y, 2 * nv * normal.z - view.z};
             double gl = cv.gloss[i];
             double k = 3.0 + 700.0 * gl * gl;
-            double lobe = std::exp((dot3(R, L) - 1.0) * k) * vis;
+            double lobe = std::exp((Dot3(reflected, toLight) - 1.0) * k) * vis;
             // Normalise the lobe a little so sharp highlights are brighter than broad ones.
             lobe *= 0.6 + 1.8 * gl;
             double kd = 4.0 + 60.0 * gl;
-            double diffuser = prm.diffuser * std::exp((dot3(R, D) - 1.0) * kd) * (0.4 + 0.6 * gl);
+            double diffuser = prm.diffuser * std::exp((Dot3(reflected, toDiffuser) - 1.0) * kd) * (0.4 + 0.6 * gl);
             // Metals see the bright studio around the camera; glossy plastics mostly the dark lens above.
-            double sky = (cv.metal[i] ? prm.skyMetal : prm.sky) * (0.35 + 0.65 * std::max(0.0, R.z)) * ao;
+            double sky = (cv.metal[i] ? prm.skyMetal : prm.sky) * (0.35 + 0.65 * std::max(0.0, reflected.z)) * ao;
             double env = sky + prm.boxReflect * keyI / prm.keyIntensity * lobe + diffuser * (0.3 + 0.7 * ao);
 
             RGB alb{cv.red[i], cv.green[i], cv.blue[i]};
@@ -189,7 +190,7 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
     });
 
     // Downsample, then finish like a camera would.
-    const int ow = W / factor, oh = H / factor;
+    const int ow = width / factor, oh = height / factor;
     std::vector<uint8_t> out(static_cast<size_t>(ow) * oh * 3);
     auto encode = [](double c) {
         c = std::max(0.0, c);
@@ -200,12 +201,12 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
     };
     const double norm = 1.0 / (factor * factor);
     std::vector<float> small(static_cast<size_t>(ow) * oh * 3);
-    forRows(oh, [&](int oy) {
+    ForRows(oh, [&](int oy) {
         for (int ox = 0; ox < ow; ++ox) {
             double acc[3] = {0, 0, 0};
             for (int sy = 0; sy < factor; ++sy)
                 for (int sx = 0; sx < factor; ++sx) {
-                    size_t i = (static_cast<size_t>(oy * factor + sy) * W + ox * factor + sx) * 3;
+                    size_t i = (static_cast<size_t>(oy * factor + sy) * width + ox * factor + sx) * 3;
                     for (int c = 0; c < 3; ++c)
                         acc[c] += lit[i + c];
                 }
@@ -237,7 +238,7 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
                     glow[(static_cast<size_t>(y) * ow + x) * 3 + c] = sum / (2 * r + 1);
                 }
     }
-    forRows(oh, [&](int oy) {
+    ForRows(oh, [&](int oy) {
         for (int ox = 0; ox < ow; ++ox) {
             double acc[3];
             for (int c = 0; c < 3; ++c) {
@@ -246,9 +247,9 @@ std::vector<uint8_t> shade(const Canvas& cv, int factor, const ShadeParams& prm)
             }
             double u = (ox + 0.5) / ow - 0.5, v = (oy + 0.5) / oh - 0.5;
             double vign = 1.0 - prm.vignette * (u * u + v * v) * 2.0;
-            double grain = (hashNoise(ox, oy, 77) + hashNoise(ox, oy, 78) - 1.0) * prm.grain;
+            double grain = (HashNoise(ox, oy, 77) + HashNoise(ox, oy, 78) - 1.0) * prm.grain;
             for (int c = 0; c < 3; ++c) {
-                double chroma = (hashNoise(ox / 2, oy / 2, 90 + c) - 0.5) * prm.grain * 0.6;
+                double chroma = (HashNoise(ox / 2, oy / 2, 90 + c) - 0.5) * prm.grain * 0.6;
                 double s = encode(acc[c] * vign) + grain + chroma;
                 out[(static_cast<size_t>(oy) * ow + ox) * 3 + c] =
                     static_cast<uint8_t>(std::clamp(std::lround(s * 255.0), 0L, 255L));

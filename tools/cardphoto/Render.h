@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cardphoto.hpp"
+#include "tools/cardphoto/CardPhoto.h"
 
 namespace cardphoto {
 
@@ -35,22 +35,22 @@ struct ShadeParams {
 };
 
 // Draws the card, bracket and backdrop into the canvas.
-void buildScene(Canvas& canvas);
+void BuildScene(Canvas& canvas);
 
 // Lit, downsampled 8-bit RGB (factor = supersampling per axis).
-std::vector<uint8_t> shade(const Canvas& canvas, int factor, const ShadeParams& params);
+std::vector<uint8_t> Shade(const Canvas& canvas, int factor, const ShadeParams& params);
 
 // A compact sRGB-like display profile (ICC v2).
-std::vector<uint8_t> makeSrgbProfile();
+std::vector<uint8_t> MakeSrgbProfile();
 
 // Progressive JPEG with a JFIF header and the profile; quality picked so the
 // file size lands as close as possible to targetBytes. Returns the encoded file.
-std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, size_t targetBytes,
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, size_t targetBytes,
                                 int* chosenQuality);
 
 // 32x32, 16-colour Windows icon.
-std::vector<uint8_t> makeIcon();
+std::vector<uint8_t> MakeIcon();
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& data);
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& data);
 
 } // namespace cardphoto

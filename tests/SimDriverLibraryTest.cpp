@@ -1,0 +1,345 @@
+// The simulated driver library itself: its exports, its config and its registers, as a
+// program that binds the exports by name sees them.
+#include "tests/SimDriverFixture.h"
+
+#include "simdrv/SimState.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kDriverExports = {"GetNumCards",
+                                              "QueryCardInfo",
+                                              "RelInPortL",
+                                              "RelOutPortL",
+                                              "QueryBARBase",
+                                              "WaitForIRQ",
+                                              "COSWaitForIRQ",
+                                              "WDGHandleIRQ",
+                                              "AbortRequest",
+                                              "CloseCard",
+                                              "WDGInit",
+                                              "WDGSetTimeout",
+                                              "WDGSetResetDuration",
+                                              "WDGPet",
+                                              "WDGReadTemp",
+                                              "WDGReadStatus",
+                                              "WDGStart",
+                                              "WDGStop",
+                                              "EmergencyReboot",
+                                              "InPortB",
+                                              "OutPortB",
+                                              "InPort",
+                                              "OutPort",
+                                              "InPortL",
+                                              "OutPortL",
+                                              "InPortDWord",
+                                              "OutPortDWord",
+                                              "RelInPortB",
+                                              "RelOutPortB",
+                                              "RelInPort",
+                                              "RelOutPort",
+                                              "RelInPortDWord",
+                                              "RelOutPortDWord"};
+
+class SimDriverLibrary : public SimDriverFixture {};
+
+TEST(SimDriverExports, exportsExactlyTheDriversEntryPoints)
+{
+    const CommandResult nm =
+        RunCommand(std::string("nm -D --defined-only --format=just-symbols ") + SIMDRV_LIBRARY_PATH);
+    ASSERT_EQ(nm.exitCode, 0) << nm.output;
+    std::set<std::string> exported;
+    std::istringstream lines(nm.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            exported.insert(line);
+    }
+    EXPECT_EQ(exported, kDriverExports);
+
+    void* h = ::dlopen(SIMDRV_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << ::dlerror();
+    for (const auto& name : kDriverExports)
+        EXPECT_NE(::dlsym(h, name.c_str()), nullptr) << name;
+    ::dlclose(h);
+}
+
+TEST_F(SimDriverLibrary, defaultsToA24AndA12ChannelCard)
+{
+    const NameQuery c0 = Query(0);
+    EXPECT_NE(c0.result, 0);
+    EXPECT_EQ(c0.deviceId, carddrv::kDeviceId24);
+    EXPECT_EQ(c0.Name(), "PCIe-KRT-24 (simulated)");
+    EXPECT_EQ(c0.size, c0.Name().size() + 1);
+
+    const NameQuery c1 = Query(1);
+    EXPECT_NE(c1.result, 0);
+    EXPECT_EQ(c1.deviceId, carddrv::kDeviceId12);
+    EXPECT_EQ(c1.Name(), "PCIe-KRT-12 (simulated)");
+    EXPECT_TRUE(c1.UntouchedFrom(CARDDRV_NAME_CAPACITY));
+}
+
+TEST_F(SimDriverLibrary, reportedCountOverridesTheCardList)
+{
+    const std::string twoCards = "card 0x0FD0 \"A\"\ncard 0x0FC0 \"B\"\n";
+    EXPECT_EQ(UseConfig("count 0\n" + twoCards), 0);
+    EXPECT_EQ(UseConfig("count -3\n" + twoCards), -3);
+
+    // More reported than configured: the missing indices fail, the real ones work.
+    EXPECT_EQ(UseConfig("count 5\n" + twoCards), 5);
+    EXPECT_NE(Query(1).result, 0);
+    for (std::int32_t card : {2, 3, 4}) {
+        const NameQuery q = Query(card);
+        EXPECT_EQ(q.result, 0) << card;
+        EXPECT_TRUE(q.UntouchedFrom(0)) << card;
+        EXPECT_EQ(Driver().outL(card, CARDDRV_REG_OUTPUTS, 1), 0u);
+        EXPECT_EQ(Driver().inL(card, CARDDRV_REG_OUTPUTS), 0u);
+    }
+}
+
+TEST_F(SimDriverLibrary, queryFailsPerCardAndAnyDeviceIdIsReported)
+{
+    ASSERT_EQ(UseConfig("card 0x0FD0 \"Broken\" query-fails\n"
+                        "card 0x1234 \"Stranger\"\n"
+                        "card 0 \"Zero\"\n"),
+              3);
+    const NameQuery broken = Query(0);
+    EXPECT_EQ(broken.result, 0);
+    EXPECT_TRUE(broken.UntouchedFrom(0));
+
+    const NameQuery stranger = Query(1);
+    EXPECT_NE(stranger.result, 0);
+    EXPECT_EQ(stranger.deviceId, 0x1234u);
+    EXPECT_EQ(stranger.Name(), "Stranger");
+    EXPECT_EQ(Query(2).deviceId, 0u);
+}
+
+TEST_F(SimDriverLibrary, nameNeverOverrunsTheCallersBuffer)
+{
+    const std::string longName(255, 'n');
+    struct Case {
+        const char* what;
+        std::string config;
+        std::uint32_t capacity;
+        std::uint32_t reportedSize;
+        std::string expectedPrefix; // bytes expected at the start of the buffer
+        bool terminated;
+    };
+    const std::vector<Case> cases = {
+        {"size reported as 0", "card 0x0FD0 \"Short\" name-size=0", 256, 0, "Short", true},
+        {"size reported as 300", "card 0x0FD0 \"" + longName + "\" name-size=300", 256, 300, longName, true},
+        {"unterminated name", "card 0x0FD0 \"Short\" unterminated", 256, 256, "Short", false},
+        {"caller claims more than 256", "card 0x0FD0 \"Short\" unterminated", 300, 256, "Short", false},
+        {"small caller buffer truncates", "card 0x0FD0 \"" + longName + "\"", 10, 256, std::string(9, 'n'), true},
+        {"zero capacity writes nothing", "card 0x0FD0 \"Short\"", 0, 6, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(UseConfig(c.config), 1);
+        const NameQuery q = Query(0, c.capacity);
+        ASSERT_NE(q.result, 0);
+        EXPECT_EQ(q.size, c.reportedSize);
+        const std::size_t limit = std::min<std::uint32_t>(c.capacity, CARDDRV_NAME_CAPACITY);
+        EXPECT_TRUE(q.UntouchedFrom(limit));
+        EXPECT_EQ(std::string(q.buf.begin(), q.buf.begin() + static_cast<std::ptrdiff_t>(c.expectedPrefix.size())),
+                  c.expectedPrefix);
+        if (c.terminated) {
+            EXPECT_EQ(q.buf[c.expectedPrefix.size()], 0);
+        } else if (limit > 0) {
+            EXPECT_TRUE(std::none_of(q.buf.begin(), q.buf.begin() + static_cast<std::ptrdiff_t>(limit),
+                                     [](unsigned char ch) { return ch == 0; }));
+        }
+    }
+}
+
+TEST_F(SimDriverLibrary, malformedConfigMeansNoCardsAndOneLineOnStderr)
+{
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i)
+        seventeen += "card 0x0FD0 \"C\"\n";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"unclosed quote", "card 0x0FD0 \"Open\n"},
+        {"bad device id", "card 0xZZ \"A\"\n"},
+        {"missing name", "card 0x0FD0\n"},
+        {"unknown option", "card 0x0FD0 \"A\" sparkles\n"},
+        {"negative name size", "card 0x0FD0 \"A\" name-size=-1\n"},
+        {"unknown keyword", "# fine\ncard 0x0FD0 \"A\"\nfrobnicate\n"},
+        {"count without number", "count\n"},
+        {"count twice", "count 1\ncount 2\n"},
+        {"name too long", "card 0x0FD0 \"" + std::string(256, 'n') + "\"\n"},
+        {"too many cards", seventeen},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(UseConfig(text, "bad.conf"), 0);
+        EXPECT_EQ(Query(0).result, 0);
+        EXPECT_EQ(Driver().inL(0, CARDDRV_REG_OUTPUTS), 0u);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find((Cards.Dir() / "bad.conf").string() + ": line "), std::string::npos) << err;
+        // A good config afterwards brings the cards back.
+        EXPECT_EQ(UseConfig("card 0x0FC0 \"Good\"\n"), 1);
+    }
+
+    ::testing::internal::CaptureStderr();
+    ::setenv("CARDDRV_SIM_CONFIG", (Cards.Dir() / "missing.conf").c_str(), 1);
+    EXPECT_EQ(Rescan(), 0);
+    EXPECT_EQ(Rescan(), 0); // the same problem is not repeated
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("missing.conf"), std::string::npos) << err;
+}
+
+TEST_F(SimDriverLibrary, registersLiveInTheStateFileAcrossRescans)
+{
+    EXPECT_EQ(Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x00A5A5A5), 1u);
+    EXPECT_EQ(Cards.Registers().Read(0, CARDDRV_REG_OUTPUTS, 4), 0x00A5A5A5u);
+    Cards.Registers().Write(1, CARDDRV_REG_INPUTS, 4, 0x800);
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_INPUTS), 0x800u);
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_OUTPUTS), 0u); // cards don't bleed into each other
+
+    // Rescanning must not clobber what a running program wrote.
+    EXPECT_EQ(Rescan(), 2);
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_OUTPUTS), 0x00A5A5A5u);
+
+    // A state file removed behind the library's back is recreated at the next scan.
+    fs::remove(Cards.StatePath());
+    EXPECT_EQ(Rescan(), 2);
+    Driver().outL(1, CARDDRV_REG_OUTPUTS, 0x0F0);
+    EXPECT_EQ(Cards.Registers().Read(1, CARDDRV_REG_OUTPUTS, 4), 0x0F0u);
+    EXPECT_EQ(Cards.Registers().Read(0, CARDDRV_REG_OUTPUTS, 4), 0u);
+}
+
+TEST_F(SimDriverLibrary, loopbackFromTheConfigCopiesOutputWritesToInputs)
+{
+    Driver().outL(1, CARDDRV_REG_OUTPUTS, 0x5);
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_INPUTS), 0u) << "loopback is off by default";
+
+    // Loopback applies when the state file is created.
+    ::setenv("CARDDRV_SIM_STATE", (Cards.Dir() / "looped").c_str(), 1);
+    ASSERT_EQ(UseConfig("loopback on\ncard 0x0FD0 \"A\"\ncard 0x0FC0 \"B\"\n"), 2);
+    Driver().outL(1, CARDDRV_REG_OUTPUTS, 0xABC);
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_INPUTS), 0xABCu);
+    Driver().outB(1, 1, 0x0F); // narrow writes loop back the whole register
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_INPUTS), 0xFBCu);
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_INPUTS), 0u);
+}
+
+TEST_F(SimDriverLibrary, initialRegistersComeFromTheConfig)
+{
+    ::setenv("CARDDRV_SIM_STATE", (Cards.Dir() / "fresh").c_str(), 1);
+    ASSERT_EQ(UseConfig("card 0x0FD0 \"A\" outputs=0xF00F inputs=3\ncard 0x0FC0 \"B\"\n"), 2);
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_OUTPUTS), 0xF00Fu);
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_INPUTS), 3u);
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_OUTPUTS), 0u);
+}
+
+TEST_F(SimDriverLibrary, narrowAndWideAccessesHitTheSameRegisterFile)
+{
+    const DriverExports& d = Driver();
+    EXPECT_EQ(d.outL(0, 0, 0x11223344), 1u);
+    EXPECT_EQ(d.inB(0, 0), 0x44u);
+    EXPECT_EQ(d.inB(0, 3), 0x11u);
+    EXPECT_EQ(d.inW(0, 2), 0x1122u);
+    EXPECT_EQ(d.inD(0, 0), 0x11223344u);
+
+    EXPECT_EQ(d.outB(0, 2, 0xFFAB), 1u); // only the low byte is stored
+    EXPECT_EQ(d.inL(0, 0), 0x11AB3344u);
+    EXPECT_EQ(d.outW(0, 6, 0xBEEF), 1u);
+    EXPECT_EQ(d.inL(0, 4), 0xBEEF0000u);
+    EXPECT_EQ(d.outD(0, 12, 7), 1u); // spare words are there too
+    EXPECT_EQ(d.inL(0, 12), 7u);
+
+    // Misaligned or outside the card's 16 bytes: reads give 0, writes are refused.
+    EXPECT_EQ(d.inW(0, 1), 0u);
+    EXPECT_EQ(d.inL(0, 2), 0u);
+    EXPECT_EQ(d.inL(0, 16), 0u);
+    EXPECT_EQ(d.inB(0, -1), 0u);
+    EXPECT_EQ(d.outL(0, 2, 0xFFFFFFFF), 0u);
+    EXPECT_EQ(d.outB(0, 16, 0xFF), 0u);
+    EXPECT_EQ(d.outL(0, INT32_MIN, 0xFFFFFFFF), 0u);
+    EXPECT_EQ(d.inL(0, 0), 0x11AB3344u);
+    EXPECT_EQ(d.inL(1, 0), 0u);
+}
+
+TEST_F(SimDriverLibrary, outOfRangeCardIndexIsHarmless)
+{
+    for (std::int32_t card : {-1, 2, 16, 1000, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(card);
+        const NameQuery q = Query(card);
+        EXPECT_EQ(q.result, 0);
+        EXPECT_EQ(q.deviceId, 0xDEADBEEFu);
+        EXPECT_TRUE(q.UntouchedFrom(0));
+        EXPECT_EQ(Driver().outL(card, CARDDRV_REG_OUTPUTS, 0xFFFFFFFF), 0u);
+        EXPECT_EQ(Driver().inL(card, CARDDRV_REG_OUTPUTS), 0u);
+    }
+    const std::string state = ReadFile(Cards.StatePath());
+    ASSERT_EQ(state.size(), 32u + 16u * 16u);
+    EXPECT_TRUE(std::all_of(state.begin() + 32, state.end(), [](char c) { return c == 0; }));
+}
+
+TEST_F(SimDriverLibrary, unsafeOrForeignStateFilesAreNotUsed)
+{
+    for (const UnsafeStateCase& c : UnsafeStateCases(Cards.Dir())) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = c.prepare();
+        ::setenv("CARDDRV_SIM_STATE", path.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Rescan(), 2);
+        EXPECT_EQ(Rescan(), 2); // warned once, not per scan
+        // The program still gets working registers, just private ones.
+        EXPECT_EQ(Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x77), 1u);
+        EXPECT_EQ(Driver().inL(0, CARDDRV_REG_OUTPUTS), 0x77u);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("state file refused"), std::string::npos) << err;
+        c.verifyUntouched(path);
+    }
+}
+
+TEST_F(SimDriverLibrary, defaultStateLivesInAPrivateDirUnderXdgRuntimeDir)
+{
+    ::unsetenv("CARDDRV_SIM_STATE");
+    ::setenv("XDG_RUNTIME_DIR", Cards.Dir().c_str(), 1);
+    ASSERT_EQ(Rescan(), 2);
+    struct stat st {};
+    ASSERT_EQ(::stat((Cards.Dir() / "carddrv-sim").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((Cards.Dir() / "carddrv-sim" / "state").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_size, 32 + 16 * 16);
+}
+
+TEST_F(SimDriverLibrary, uncalledExportsAreHarmless)
+{
+    const DriverExports& d = Driver();
+    EXPECT_EQ(d.Bind<decltype(&::WaitForIRQ)>("WaitForIRQ")(0), 0);
+    EXPECT_EQ(d.Bind<decltype(&::EmergencyReboot)>("EmergencyReboot")(), 0);
+    EXPECT_EQ(d.Bind<decltype(&::InPortL)>("InPortL")(0x300), 0u);
+    EXPECT_EQ(d.Bind<decltype(&::OutPortB)>("OutPortB")(0x300, 0xFF), 0u);
+
+    const auto start = d.Bind<decltype(&::WDGStart)>("WDGStart");
+    const auto stop = d.Bind<decltype(&::WDGStop)>("WDGStop");
+    const auto status = d.Bind<decltype(&::WDGReadStatus)>("WDGReadStatus");
+    EXPECT_EQ(start(1), 0);
+    EXPECT_EQ(status(1), 1);
+    EXPECT_EQ(status(0), 0);
+    EXPECT_EQ(stop(1), 0);
+    EXPECT_EQ(status(1), 0);
+    EXPECT_EQ(start(7), 0); // no such card
+    EXPECT_EQ(status(7), 0);
+}
+
+} // namespace

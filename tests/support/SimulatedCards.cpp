@@ -1,0 +1,67 @@
+#include "tests/support/SimulatedCards.h"
+
+#include "simdrv/SimConfig.h"
+#include "simdrv/SimState.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+SimulatedCards::SimulatedCards()
+{
+    std::string pattern = (fs::temp_directory_path() / "simulated-cards-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a directory for the simulated cards");
+    dir_ = pattern;
+    for (const char* name : {"CARDDRV_SIM_CONFIG", "CARDDRV_SIM_STATE", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(name);
+        savedEnv_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::unsetenv("CARDDRV_SIM_CONFIG");
+    ::setenv("CARDDRV_SIM_STATE", StatePath().c_str(), 1);
+}
+
+SimulatedCards::~SimulatedCards()
+{
+    registers_.reset();
+    for (const auto& [name, value] : savedEnv_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+fs::path SimulatedCards::Configure(const std::string& config, const std::string& fileName)
+{
+    const fs::path path = dir_ / fileName;
+    std::ofstream(path, std::ios::binary) << config;
+    ::setenv("CARDDRV_SIM_CONFIG", path.c_str(), 1);
+    // The registers seen so far may belong to another card list.
+    registers_.reset();
+    return path;
+}
+
+simdrv::RegisterFile& SimulatedCards::Registers()
+{
+    // Like cardsim, follow CARDDRV_SIM_STATE, and a file removed and recreated since.
+    const std::string path = simdrv::ResolveStatePath();
+    if (registers_ && path == registersPath_ && registers_->StillAt(path))
+        return *registers_;
+    const simdrv::LoadedConfig loaded = simdrv::LoadConfig();
+    if (!loaded.error.empty())
+        throw std::runtime_error(loaded.error);
+    auto registers = std::make_unique<simdrv::RegisterFile>(loaded.config);
+    const std::string why = registers->Attach(path, loaded.config);
+    if (!why.empty())
+        throw std::runtime_error("cannot use the state file: " + why);
+    registers_ = std::move(registers);
+    registersPath_ = path;
+    return *registers_;
+}
