@@ -1,5 +1,5 @@
 // Exceptions raised by handlers that the loop calls are reported once, and the program goes on.
-#include "support/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "framework/classes/Exception.h"
 #include "framework/controls/GraphicControl.h"

@@ -1,5 +1,5 @@
 // Forms on the Qt backend (offscreen): activation, closing, client area and window echoes.
-#include "support/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "framework/backend/Backend.h"
 #include "framework/controls/SizeConstraints.h"

@@ -2,7 +2,7 @@
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/Messages.h"
 #include "framework/controls/WinControl.h"
-#include "support/MessageRecorder.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Painting through the Qt backend: a windowed control paints itself, then its
 // light-weight children on the same surface, each clipped to its bounds.
-#include "support/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "framework/controls/CustomControl.h"
 #include "framework/controls/GraphicControl.h"

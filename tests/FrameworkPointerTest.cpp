@@ -1,6 +1,6 @@
 // Pointer tracking and clicks on a shown form, driven by the scripted pointer.
-#include "support/AppFixture.h"
-#include "support/MessageRecorder.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/MessageRecorder.h"
 
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/WinControl.h"

@@ -1,7 +1,7 @@
 // The rich-text box on the Qt backend (offscreen): the help document's text and formats
 // as the widget shows them, and edits coming back as runs.
-#include "support/AppFixture.h"
-#include "support/HelpDocumentRtf.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/HelpDocumentRtf.h"
 
 #include "framework/classes/StringStream.h"
 #include "framework/classes/Strings.h"

@@ -1,5 +1,5 @@
 // Model text is Windows-1252: it reaches Qt, and comes back from it, through one conversion.
-#include "support/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "framework/classes/Strings.h"
 #include "framework/extctrls/StatusBar.h"

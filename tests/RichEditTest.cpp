@@ -1,6 +1,6 @@
 // The rich-text box in the model: Lines over its paragraphs, loading RTF from a stream,
 // and its place in stored layouts.
-#include "support/HelpDocumentRtf.h"
+#include "tests/support/HelpDocumentRtf.h"
 
 #include "framework/classes/Exception.h"
 #include "framework/classes/StringStream.h"

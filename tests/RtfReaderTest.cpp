@@ -1,6 +1,6 @@
 // Reading RTF into paragraphs of formatted runs: the help document, the subset it
 // uses, and input that is broken in the ways real files break.
-#include "support/HelpDocumentRtf.h"
+#include "tests/support/HelpDocumentRtf.h"
 
 #include "framework/classes/Exception.h"
 #include "framework/stdctrls/RtfEscape.h"

@@ -3,7 +3,7 @@
 // and "&Help", a board image showing a patterned picture, highlights and radio panels,
 // all owned by the form, on the offscreen Qt screen.
 
-#include "support/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"

@@ -12,7 +12,7 @@
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
 #include "simdrv/SimState.h"
-#include "support/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/SimulatedCards.h"
 
 #include <gtest/gtest.h>
