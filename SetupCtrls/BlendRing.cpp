@@ -32,17 +32,11 @@
 //    processors use the scalar loop over the runs.
 
 #include "SetupCtrls/BlendRing.h"
+#include "SetupCtrls/BlendRingRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#ifdef __FAST_MATH__
-#error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
-#endif
-#ifdef __clang__
-#pragma STDC FP_CONTRACT OFF // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
-#endif
 
 #if defined(__x86_64__) || defined(_M_X64) || (defined(__i386__) && defined(__SSE2__))
 #define BLENDRING_X86 1
@@ -61,8 +55,6 @@
 namespace BlendRingDetail {
 namespace {
 
-constexpr float kInnerDisc = 0.5929f; // 0.77 squared
-constexpr float kDiscWeight = 0.16f;
 // A float blend this close to a half-integer is redone in double.
 constexpr float kSafeRounding = 0.5f - 0x1p-14f;
 
