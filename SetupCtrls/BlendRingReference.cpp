@@ -7,8 +7,11 @@
 
 #include <cmath>
 
+using BlendRingDetail::DistanceSquared;
 using BlendRingDetail::kDiscWeight;
 using BlendRingDetail::kInnerDisc;
+using BlendRingDetail::Position;
+using BlendRingDetail::Square;
 
 namespace {
 
@@ -38,10 +41,10 @@ void BlendRingReference(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int ma
 
     for (int y = 0; y <= maxY; ++y) {
         std::uint8_t* row = firstRow + std::ptrdiff_t(y) * rowStride;
-        const float v = float(y) * sy - 1.0f;
+        const float v = Position(y, sy);
         for (int x = 0; x <= maxX; ++x) {
-            const float u = float(x) * sx - 1.0f;
-            const float d = u * u + v * v;
+            const float u = Position(x, sx);
+            const float d = DistanceSquared(Square(u), Square(v));
             if (d >= 1.0f)
                 continue;
             std::uint8_t* p = row + 4 * std::ptrdiff_t(x);
