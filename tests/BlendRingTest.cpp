@@ -209,11 +209,12 @@ TEST(BlendRing, WorkedPixels)
 }
 
 // u = x*sx - 1, v = y*sy - 1 and d = u*u + v*v are each rounded to float
-// once. Each of these pixels comes out one lower in the first byte when one
-// step is rounded on its own: x*sx, y*sy, the squares, or (the last two) the
-// sum rounded to double first, which lands on a tie between two floats and
-// goes to even instead of towards the exact sum. Expected bytes worked out
-// with exact rational arithmetic; pictures of one grey, fourth byte 0x5A.
+// once. Each of these pixels comes out one lower (in the first byte; in the
+// last two cases also the second) when one step is rounded on its own: x*sx,
+// y*sy, the squares, or the sum rounded to double first, which there lands
+// on a tie between two floats and goes to even instead of towards the exact
+// sum. Expected bytes worked out with exact rational arithmetic; pictures of
+// one grey, fourth byte 0x5A.
 TEST(BlendRing, positionAndDistanceRoundedOnce)
 {
     struct Case {
