@@ -170,7 +170,7 @@ double Radius(int x, int y, int maxX, int maxY)
     return std::sqrt(u * u + v * v);
 }
 
-TEST(BlendRing, WorkedPixels)
+TEST(BlendRing, workedPixels)
 {
     struct Case {
         int x, y;
@@ -251,7 +251,7 @@ TEST(BlendRing, positionAndDistanceRoundedOnce)
 // 0.5, 0.25 across each side of the ring and is 0.16 over the disc. On a
 // background of 10 under red at full strength each weight gives its own
 // bytes; blue and green also show ties going to even (7.5 -> 8, 2.5 -> 2).
-TEST(BlendRing, MiddleRowWeights)
+TEST(BlendRing, middleRowWeights)
 {
     struct Level {
         std::uint8_t untinted, red;
@@ -280,7 +280,7 @@ TEST(BlendRing, MiddleRowWeights)
 // Outside the ellipse nothing changes, the outermost rows and columns included
 // (in sizes such as 42 the last row grazes d < 1 with a vanishing weight), and
 // without the white core the fourth byte is never changed.
-TEST(BlendRing, OutsideEllipseAndFourthByteUntouched)
+TEST(BlendRing, outsideEllipseAndFourthByteUntouched)
 {
     const std::pair<int, int> sizes[] = {{65, 65}, {105, 241}, {42, 42}, {241, 105}, {3, 3}};
     const Kind kinds[] = {{kBlue, 0.25f}, {kYellow, 1.0f}, {kRed, 0.75f}};
@@ -317,7 +317,7 @@ TEST(BlendRing, OutsideEllipseAndFourthByteUntouched)
     }
 }
 
-TEST(BlendRing, PicturesWithoutAnAreaAreLeftAlone)
+TEST(BlendRing, picturesWithoutAnAreaAreLeftAlone)
 {
     // maxX / maxY of -1 is an empty picture, 0 a single column or row.
     const std::pair<int, int> sizes[] = {{-1, -1}, {-1, 20}, {20, -1}, {0, 0}, {0, 20}, {20, 0}, {0, -1}};
@@ -337,7 +337,7 @@ TEST(BlendRing, PicturesWithoutAnAreaAreLeftAlone)
 
 // The white core replaces pixels around the ring's middle (|r - 0.875| < 1/16)
 // and nowhere else; the inner disc is blended exactly as without it.
-TEST(BlendRing, WhiteCoreOnlyInRingBand)
+TEST(BlendRing, whiteCoreOnlyInRingBand)
 {
     const std::pair<int, int> sizes[] = {{105, 241}, {65, 65}};
     for (const Impl& impl : AllImpls()) {
@@ -398,7 +398,7 @@ void ExpectSameAsReference(int width, int height, int padding, bool bottomUp, st
     }
 }
 
-TEST(BlendRing, ControlSizesMatchReference)
+TEST(BlendRing, controlSizesMatchReference)
 {
     const std::vector<Kind> kinds(std::begin(kKinds), std::end(kKinds));
     ExpectSameAsReference(105, 241, 0, false, 1, kinds);
@@ -420,7 +420,7 @@ TEST(BlendRing, widePicturesMatchReference)
 // Every small size, so each way a row's runs can start and end against the
 // vector width is hit. Two kinds per size, taken in turn; rows padded by an
 // odd number of bytes (unaligned rows) or stored bottom-up by turns.
-TEST(BlendRing, AllSmallSizesMatchReference)
+TEST(BlendRing, allSmallSizesMatchReference)
 {
     constexpr int kKindCount = int(std::size(kKinds));
     int turn = 0;
@@ -437,7 +437,7 @@ TEST(BlendRing, AllSmallSizesMatchReference)
 
 // Strengths outside [0, 1] are not used by the controls; they must still give
 // the reference's clamped bytes and not misbehave.
-TEST(BlendRing, AlphaOutsideUnitRangeMatchesReference)
+TEST(BlendRing, alphaOutsideUnitRangeMatchesReference)
 {
     const float alphas[] = {-0.5f, 1.5f, 4.0f, std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
