@@ -2,6 +2,7 @@
 add_library(e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/e2e/VirtualDisplay.cpp)
 target_include_directories(e2e_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(e2e_support PUBLIC Qt6::Gui)
+target_compile_definitions(e2e_support PRIVATE XVFB_SCRIPT="${PROJECT_SOURCE_DIR}/tools/xvfb.sh")
 
 add_project_test(SettingsE2ETest LABEL e2e SERIAL
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/SettingsE2ETest.cpp
@@ -10,3 +11,4 @@ target_compile_definitions(SettingsE2ETest PRIVATE
   SETTINGS_BINARY="$<TARGET_FILE:settings>"
   CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg")
 add_dependencies(SettingsE2ETest settings)
+

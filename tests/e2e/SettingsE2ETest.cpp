@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <sys/wait.h>
@@ -69,7 +70,7 @@ protected:
     {
         return VirtualDisplay::WaitFor(
             [&] {
-                QImage shot = display.Screenshot();
+                QImage shot = display->Screenshot();
                 if (shot.width() != kScreenW)
                     return false;
                 for (int top = fromTop; top <= toTop; ++top) {
@@ -92,41 +93,39 @@ protected:
     // The frame the window manager put around a window.
     bool FrameOf(const std::string& title, Frame& frame)
     {
-        std::string extents = display.Run("xprop -name '" + title + "' _NET_FRAME_EXTENTS");
+        std::string extents = display->Run("xprop -name '" + title + "' _NET_FRAME_EXTENTS");
         std::size_t eq = extents.find('=');
         return eq != std::string::npos && std::sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &frame.left,
                                                       &frame.right, &frame.top, &frame.bottom) == 4;
     }
-
-    // A window's client area on the screen, as the X server has it.
-    QRect ClientOf(const std::string& title)
-    {
-        std::string info = display.Run("xwininfo -name '" + title + "'");
-        auto number = [&](const std::string& key) {
-            std::size_t at = info.find(key);
-            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
-        };
-        return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                     number("Height:"));
-    }
+    QRect ClientOf(const std::string& title) { return display->ClientOf(title); }
 
     // A pixel on the ring's centre line, on the middle row.
     Rgb RingOnScreen()
     {
-        QImage shot = display.Screenshot();
+        QImage shot = display->Screenshot();
         return At(shot, boardLeft + kRingX + 4, boardTop + kRingY + kRingH / 2);
     }
     Rgb RingOf(const TBitmap& glyph) { return At(glyph, 4, kRingH / 2); }
 
-    bool PopupVisible() { return !display.Run("xdotool search --onlyvisible --name '^Connector$'").empty(); }
+    bool PopupVisible() { return !display->WindowNamed("Connector").empty(); }
 
-    void Pointer(int x, int y) { display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-    void Click(int x, int y)
+    void Pointer(int x, int y) { display->MovePointer(x, y); }
+    void Click(int x, int y) { display->Click(x, y); }
+
+    // A display of its own, with or without a window manager, and the program on it with
+    // its main window shown.
+    void Start(VirtualDisplay::WindowManager windowManager)
     {
-        display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        display = std::make_unique<VirtualDisplay>(windowManager);
+        ASSERT_TRUE(display->Ok()) << "no virtual display";
+        pid = display->Launch(SETTINGS_BINARY);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Setup").empty(); }, 20s));
     }
 
-    VirtualDisplay display;
+    std::unique_ptr<VirtualDisplay> display;
+    pid_t pid = -1;
     TJPEGImage photo;
     TBitmap idle, bright, lit;
     int boardLeft = (kScreenW - kBoardW) / 2;
@@ -135,13 +134,10 @@ protected:
 
 TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
 {
-    ASSERT_TRUE(display.Ok()) << "no virtual display";
-    pid_t pid = display.Launch(SETTINGS_BINARY);
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(VirtualDisplay::WaitFor(
-        [&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    Start(VirtualDisplay::WindowManager::None);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FindBoard()) << "the photograph is not centred on the window; on screen at 19 below the centre line: "
-                             << At(display.Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
+                             << At(display->Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
                              << At(photo.Bitmap(), 0, 0);
     const int menuBar = boardTop - (kScreenH - kBoardH) / 2;
     ASSERT_GT(menuBar, 0) << "no menu bar above the client area";
@@ -185,7 +181,7 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
     Click(16, menuBar / 2);
     // The File menu's drop-down draws its frame and text on the white window below the menu bar.
     auto dropDownShown = [&] {
-        QImage shot = display.Screenshot();
+        QImage shot = display->Screenshot();
         for (int y = menuBar + 1; y < menuBar + 30; ++y)
             for (int x = 0; x < 120; ++x)
                 if (At(shot, x, y) != Rgb{255, 255, 255})
@@ -193,7 +189,7 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
         return false;
     };
     ASSERT_TRUE(VirtualDisplay::WaitFor(dropDownShown, 5s)) << "the File menu did not open";
-    display.Run("xdotool key Down Return");
+    display->Run("xdotool key Down Return");
     int status = -1;
     ASSERT_TRUE(VirtualDisplay::WaitExit(pid, 10s, &status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -204,11 +200,8 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
 // its buttons keep equal margins on both sides.
 TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargins)
 {
-    ASSERT_TRUE(display.Ok()) << "no virtual display";
-    ASSERT_TRUE(display.StartWindowManager()) << "the window manager (openbox) did not start";
-    ASSERT_GT(display.Launch(SETTINGS_BINARY), 0);
-    ASSERT_TRUE(VirtualDisplay::WaitFor(
-        [&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
     Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return PopupVisible(); }, 10s));
@@ -235,7 +228,7 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
     int left = 0, right = 0;
     VirtualDisplay::WaitFor(
         [&] {
-            QImage shot = display.Screenshot();
+            QImage shot = display->Screenshot();
             const Rgb background = At(shot, popup.x() + 1, row);
             left = right = 0;
             while (left < popup.width() && At(shot, popup.x() + left, row) == background)
