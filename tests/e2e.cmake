@@ -12,3 +12,14 @@ target_compile_definitions(SettingsE2ETest PRIVATE
   CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg")
 add_dependencies(SettingsE2ETest settings)
 
+# The switchbox against the simulated driver, driven with xdotool and watched with
+# cardsim and screenshots.
+add_project_test(SwitchboxE2ETest LABEL e2e SERIAL
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/SwitchboxE2ETest.cpp
+  LIBS e2e_support)
+target_compile_definitions(SwitchboxE2ETest PRIVATE
+  SWITCHBOX_BINARY="$<TARGET_FILE:switchbox>"
+  CARDSIM_BINARY="$<TARGET_FILE:cardsim>"
+  DRIVER_DIR="$<TARGET_FILE_DIR:CARDDRV>"
+  SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")
+add_dependencies(SwitchboxE2ETest switchbox cardsim CARDDRV)
