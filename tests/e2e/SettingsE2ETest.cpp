@@ -124,6 +124,65 @@ protected:
         ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Setup").empty(); }, 20s));
     }
 
+    // Leaves of the Previous and Done buttons beside their captions: alike, unless the
+    // pointer is over one of them.
+    static bool DoneLooksLikePrevious(const QImage& shot, const QRect& popup)
+    {
+        const int top = popup.y() + 74 + 3;
+        for (int y = top; y < top + 19; ++y)
+            for (int x = 2; x < 5; ++x)
+                if (At(shot, popup.x() + 6 + x, y) != At(shot, popup.x() + 169 + x, y))
+                    return false;
+        return true;
+    }
+
+    // Over the ring the popup opens; from there straight into it, which pins it to close
+    // when the pointer leaves it; then out through each edge and the caption, a pixel at a
+    // time. Each time it has to close.
+    void WalkOutOfThePopupThroughEveryEdge()
+    {
+        ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
+        struct Exit {
+            const char* side;
+            int dx, dy;
+        };
+        for (const Exit& exit :
+             {Exit{"left", -1, 0}, Exit{"right", 1, 0}, Exit{"bottom", 0, 1}, Exit{"caption", 0, -1}}) {
+            SCOPED_TRACE(exit.side);
+            Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
+            QRect popup;
+            ASSERT_TRUE(VirtualDisplay::WaitFor(
+                [&] { return PopupVisible() && (popup = ClientOf("Connector")).size() == QSize(233, 118); }, 10s));
+            // Into its Done button. Once the button shows the pointer over it, the popup has
+            // had the pointer's entry, and the highlight its leave, which came first.
+            int x = popup.x() + 169 + 29, y = popup.y() + 74 + 12;
+            Pointer(x, y);
+            ASSERT_TRUE(
+                VirtualDisplay::WaitFor([&] { return !DoneLooksLikePrevious(display->Screenshot(), popup); }, 10s))
+                << "the Done button does not show the pointer";
+            Frame frame;
+            if (!FrameOf("Connector", frame))
+                frame = {4, 4, 20, 4}; // no window manager: the classic tool window's room
+            const QRect outer = popup.adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+            // Within the popup to 3 pixels inside the edge, then out.
+            const QPoint centre = popup.center();
+            x = exit.dx < 0 ? popup.left() + 3 : exit.dx > 0 ? popup.right() - 3 : centre.x();
+            y = exit.dy < 0 ? popup.top() + 3 : exit.dy > 0 ? popup.bottom() - 3 : centre.y();
+            Pointer(x, y);
+            while (outer.contains(x, y)) {
+                x += exit.dx;
+                y += exit.dy;
+                Pointer(x, y);
+            }
+            Pointer(x + exit.dx, y + exit.dy);
+            EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 5s))
+                << "the popup stays open after the pointer left it at " << x << "," << y;
+            if (PopupVisible())
+                Click(popup.x() + 169 + 29, popup.y() + 74 + 12); // Done, for the next side
+            ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 5s));
+        }
+    }
+
     std::unique_ptr<VirtualDisplay> display;
     pid_t pid = -1;
     TJPEGImage photo;
@@ -240,6 +299,20 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
         5s);
     EXPECT_GE(left, 4) << "Previous is not 6 pixels from the left edge";
     EXPECT_EQ(left, right) << "the buttons are not laid out within the client area";
+}
+
+TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutWithoutAWindowManager)
+{
+    Start(VirtualDisplay::WindowManager::None);
+    ASSERT_FALSE(HasFatalFailure());
+    WalkOutOfThePopupThroughEveryEdge();
+}
+
+TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutUnderAWindowManager)
+{
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    WalkOutOfThePopupThroughEveryEdge();
 }
 
 } // namespace
