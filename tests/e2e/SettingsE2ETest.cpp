@@ -301,6 +301,43 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
     EXPECT_EQ(left, right) << "the buttons are not laid out within the client area";
 }
 
+// Restored from maximised under a window manager, the main window's frame, title bar
+// included, lies on the work area.
+TEST_F(SettingsEndToEnd, mainWindowRestoredUnderAWindowManagerKeepsItsFrameOnTheWorkArea)
+{
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    auto maximized = [&] {
+        return display->Run("xprop -name Setup _NET_WM_STATE").find("MAXIMIZED_HORZ") != std::string::npos;
+    };
+    Frame frame;
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return maximized() && FrameOf("Setup", frame); }, 10s));
+    int work[4] = {};
+    const std::string area = display->Run("xprop -root _NET_WORKAREA");
+    ASSERT_EQ(std::sscanf(area.c_str() + area.find('=') + 1, "%d, %d, %d, %d", &work[0], &work[1], &work[2], &work[3]),
+              4)
+        << area;
+    const QRect workArea(work[0], work[1], work[2], work[3]);
+
+    // A double click on the title bar restores it, as openbox has it.
+    const QRect client = ClientOf("Setup");
+    display->Run("xdotool mousemove " + std::to_string(client.center().x()) + " " +
+                 std::to_string(client.top() - frame.top / 2) + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !maximized(); }, 10s)) << "the window was not restored";
+
+    QRect outer;
+    EXPECT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            if (!FrameOf("Setup", frame))
+                return false;
+            outer = ClientOf("Setup").adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+            return workArea.contains(outer);
+        },
+        10s))
+        << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height()
+        << ", work area " << workArea.width() << "x" << workArea.height();
+}
+
 TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutWithoutAWindowManager)
 {
     Start(VirtualDisplay::WindowManager::None);
