@@ -1,5 +1,7 @@
 // The real settings program on a virtual display: the photograph where it belongs, the
-// Connector ring blended over it, hover/pin/close of its popup, and File > Exit.
+// Connector ring blended over it, hover/pin/close of its popup, the pointer leaving the
+// popup slowly, restoring the maximised window, and File > Exit; with and without a window
+// manager.
 #include "VirtualDisplay.h"
 
 #include "SetupCtrls/BlendRing.h"

@@ -84,7 +84,7 @@ VirtualDisplay::VirtualDisplay(WindowManager windowManager)
         return;
     }
     // Three servers and three window managers at most, each given ten seconds.
-    std::string text, name;
+    std::string text;
     const auto end = std::chrono::steady_clock::now() + 90s;
     pollfd p{output[0], POLLIN, 0};
     while (text.find("READY\n") == std::string::npos && std::chrono::steady_clock::now() < end &&
