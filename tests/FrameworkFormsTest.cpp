@@ -286,25 +286,37 @@ TEST_F(FrameworkForms, aWindowManagersOwnFrameKeepsTheClientSizeAndPlaceAskedFor
 }
 
 // The user maximises and restores through the window system: the form's state follows,
-// and a restored window that would stick out of the work area is brought within it.
+// and a restored window that would stick out of the work area is brought within it, also
+// when the window manager's geometry for it comes after the state change. Once that
+// geometry has settled, the window may go where the user takes it.
 TEST_F(FrameworkForms, windowStateFollowsTheWindowSystemAndARestoredWindowStaysOnTheWorkArea)
 {
     main->SetWindowState(wsMaximized);
     main->Show();
     Settle();
     QWidget* window = WidgetOf(main);
-
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(0, -20, 1400, 1100); // the size from before maximising, as a window manager gives it back
-    Settle();
-    EXPECT_EQ(main->WindowState(), wsNormal);
     const QRect work = window->screen()->availableGeometry();
-    EXPECT_TRUE(work.contains(window->frameGeometry())) << "restored window leaves the work area";
-    EXPECT_EQ(main->ClientRect().Width(), window->width()) << "the model follows the fitted window";
+    for (bool geometryLater : {false, true}) {
+        SCOPED_TRACE(geometryLater ? "geometry after the state" : "geometry with the state");
+        window->setWindowState(Qt::WindowMaximized);
+        Settle();
+        ASSERT_EQ(main->WindowState(), wsMaximized);
 
-    window->setWindowState(Qt::WindowMaximized);
+        window->setWindowState(Qt::WindowNoState);
+        if (geometryLater)
+            Settle();
+        window->setGeometry(0, -20, 1400, 1100); // the size from before maximising, as a window manager gives it back
+        Settle();
+        EXPECT_EQ(main->WindowState(), wsNormal);
+        EXPECT_TRUE(work.contains(window->frameGeometry())) << "restored window leaves the work area";
+        EXPECT_EQ(main->ClientRect().Width(), window->width()) << "the model follows the fitted window";
+    }
+
+    Clock.Advance(QtFormHandle::RestoreSettleMs);
+    window->setGeometry(-100, 50, 600, 400);
     Settle();
-    EXPECT_EQ(main->WindowState(), wsMaximized);
+    EXPECT_EQ(window->geometry(), QRect(-100, 50, 600, 400));
+
     window->setWindowState(Qt::WindowMinimized);
     Settle();
     EXPECT_EQ(main->WindowState(), wsMinimized);
