@@ -285,6 +285,29 @@ TEST_F(FrameworkForms, aWindowManagersOwnFrameKeepsTheClientSizeAndPlaceAskedFor
     EXPECT_EQ(WidgetOf(tool)->pos(), QPoint(100, 80)) << "the frame's corner at Left/Top";
 }
 
+// A form centred when it was shown stays centred when the window manager's frame turns
+// out thinner than the classic one it was placed with.
+TEST_F(FrameworkForms, aCentredFormKeepsItsCentreWhenTheRealFrameBecomesKnown)
+{
+    auto* dialog = new TForm(App);
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetPosition(poScreenCenter);
+    dialog->SetClientWidth(300);
+    dialog->SetClientHeight(200);
+    dialog->Show();
+    Settle();
+    const int centreX = 2 * dialog->Left() + dialog->Width(), centreY = 2 * dialog->Top() + dialog->Height();
+    ASSERT_EQ(dialog->Width(), 306) << "placed with the classic dialog frame";
+
+    QtBackend::Instance()->LearnFrame(bsDialog, false, QRect(0, 0, 302, 229), QRect(1, 28, 300, 200));
+    static_cast<QtFormHandle*>(dialog->Handle())->WindowGeometryChanged();
+    Settle();
+    EXPECT_EQ(dialog->ClientRect(), Rect(0, 0, 300, 200));
+    EXPECT_EQ(dialog->Width(), 302);
+    EXPECT_EQ(2 * dialog->Left() + dialog->Width(), centreX);
+    EXPECT_EQ(2 * dialog->Top() + dialog->Height(), centreY);
+}
+
 // The user maximises and restores through the window system: the form's state follows,
 // and a restored window that would stick out of the work area is brought within it, also
 // when the window manager's geometry for it comes after the state change. Once that

@@ -29,11 +29,13 @@ public:
     // Brings up the screen backend unless one is installed already.
     void Initialize();
 
-    // Creates a form owned by the application; the first one becomes the main form.
+    // Creates a form owned by the application; the first one becomes the main form. The
+    // form's OnCreate runs after its constructor, with Reference already set.
     template <class F>
     void CreateForm(F*& Reference)
     {
         Reference = new F(this);
+        Reference->AfterConstruction();
         if (!mainForm_)
             mainForm_ = Reference;
     }
