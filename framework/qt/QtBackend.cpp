@@ -12,6 +12,10 @@
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/MessageBox.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/TextFormat.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
@@ -22,9 +26,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -203,6 +210,54 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
 }
 
 TTimerService& QtBackend::Timers() { return *timers_; }
+
+namespace {
+int QtTextFlags(unsigned format)
+{
+    int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    if (format & DT_SINGLELINE)
+        flags |= Qt::TextSingleLine;
+    else if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS)
+        flags |= Qt::TextExpandTabs;
+    if (!(format & DT_NOPREFIX))
+        flags |= Qt::TextShowMnemonic; // "&x" marks the access key, "&&" is an ampersand
+    return flags;
+}
+} // namespace
+
+TPoint QtBackend::MeasureText(const TFont& font, const std::string& text, int width, unsigned format)
+{
+    const QFontMetrics metrics(ToQFont(font));
+    const int wrapWidth = (format & DT_WORDBREAK) && width > 0 ? width : 1 << 20;
+    const QRect r = metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), QtTextFlags(format), ToQString(text));
+    return {r.width(), std::max(r.height(), text.empty() ? metrics.height() : 0)};
+}
+
+void QtBackend::DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                         const std::string& text, unsigned format)
+{
+    const TRect area = IntersectRect(IntersectRect(clip, rect), Rect(0, 0, surface.Width, surface.Height));
+    if (area.IsEmpty() || text.empty())
+        return;
+    QImage image(surface.Bits, surface.Width, surface.Height, surface.Stride, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()));
+        painter.setFont(ToQFont(font));
+        const std::uint32_t rgb = ColorToRGB(font.Color());
+        painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+        painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), QtTextFlags(format), ToQString(text));
+    }
+    // Qt's RGB image writes 0xFF into the fourth byte; the model's surfaces keep it 0.
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        std::uint8_t* row = surface.Bits + y * surface.Stride;
+        for (int x = area.Left; x < area.Right; ++x)
+            row[x * 4 + 3] = 0;
+    }
+}
 
 namespace {
 // Linking this library (an object library, so nothing is dropped) is what makes the

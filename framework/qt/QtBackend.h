@@ -32,6 +32,9 @@ public:
     int MenuBarHeight() override { return menuBarHeight_; }
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     TTimerService& Timers() override;
+    TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format) override;
+    void DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                  const std::string& text, unsigned format) override;
 
     // A shown window tells the size of the frame the window system put around it.
     void LearnFrame(TFormBorderStyle style, bool maximized, const QRect& frame, const QRect& client);
