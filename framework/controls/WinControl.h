@@ -43,6 +43,10 @@ public:
     void HandleNeeded();
     void DestroyHandle();
 
+    // Turning AutoSize on fits the control to its children once: the union of the
+    // visible children's bounds moves to the client origin and becomes the client size.
+    void SetAutoSize(bool value) override;
+
     void Realign();
     void DisableAlign() { ++alignDisabled_; }
     void EnableAlign();

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -33,6 +34,23 @@ void QtFormWidget::closeEvent(QCloseEvent* event)
         return;
     TCustomForm* form = handle_->Form();
     Guarded(form, [form] { form->Close(); });
+}
+
+void QtFormWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool dialogKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (!dialogKey || !handle_ || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    TCustomForm* form = handle_->Form();
+    bool handled = false;
+    Guarded(form, [&] { handled = form->DialogKey(key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN); });
+    if (handled)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void QtFormWidget::changeEvent(QEvent* event)
