@@ -15,3 +15,8 @@ target_compile_definitions(SetupCtrlsTest PRIVATE
 add_project_test(SetupCtrlsHeadlessTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsHeadlessTest.cpp
   LIBS setupctrls)
+
+# The setup supporter with its header line, help and support windows.
+add_project_test(SetupSupporterTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupSupporterTest.cpp
+  LIBS test_support setupctrls framework_qt)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
 constexpr int kBoardW = 600, kBoardH = 424;
+const char* const kHelpTitle = "Instructions for Settings utility";
 // The Connector highlight on the board image.
 constexpr int kRingX = 16, kRingY = 72, kRingW = 105, kRingH = 241;
 
@@ -111,8 +113,31 @@ protected:
     Rgb RingOf(const TBitmap& glyph) { return At(glyph, 4, kRingH / 2); }
 
     bool PopupVisible() { return !display->WindowNamed("Connector").empty(); }
+    bool HelpVisible() { return !display->WindowNamed(kHelpTitle).empty(); }
+
+    // The help window opens by itself shortly after the main window. Its Start button
+    // hides it and demonstrates the Connector, whose popup opens pinned; Done closes it.
+    void StartPastTheHelp()
+    {
+        QRect help;
+        ASSERT_TRUE(
+            VirtualDisplay::WaitFor([&] { return HelpVisible() && !(help = ClientOf(kHelpTitle)).isEmpty(); }, 20s))
+            << "the help window did not open by itself";
+        Click(help.center().x(), help.bottom() - 8 - 12);
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !HelpVisible() && PopupVisible(); }, 10s));
+        QRect popup;
+        ASSERT_TRUE(
+            VirtualDisplay::WaitFor([&] { return (popup = ClientOf("Connector")).size() == QSize(233, 118); }, 10s));
+        Click(popup.x() + 169 + 29, popup.y() + 74 + 12); // Done
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 10s));
+    }
 
     void Pointer(int x, int y) { display->MovePointer(x, y); }
+    // Activates the window titled title (through the window manager) and types keys into it.
+    void KeysTo(const std::string& title, const std::string& keys)
+    {
+        display->Run("xdotool search --name '^" + title + "$' windowactivate --sync %1 key --delay 60 " + keys);
+    }
     void Click(int x, int y) { display->Click(x, y); }
 
     // A display of its own, with or without a window manager, and the program on it with
@@ -197,6 +222,8 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
 {
     Start(VirtualDisplay::WindowManager::None);
     ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FindBoard()) << "the photograph is not centred on the window; on screen at 19 below the centre line: "
                              << At(display->Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
                              << At(photo.Bitmap(), 0, 0);
@@ -262,6 +289,8 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
 TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargins)
 {
     Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
     Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
@@ -340,9 +369,76 @@ TEST_F(SettingsEndToEnd, mainWindowRestoredUnderAWindowManagerKeepsItsFrameOnThe
         << ", work area " << workArea.width() << "x" << workArea.height();
 }
 
+// As a new user sees it under a window manager: the header across the top, the help window
+// opening by itself centred on the main window with its coloured text, Start (or Enter)
+// demonstrating the Connector, and the Help menu's two windows, Esc closing the second.
+TEST_F(SettingsEndToEnd, helpOpensByItselfAndTheHelpMenuShowsBothWindows)
+{
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    QRect help;
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return HelpVisible() && (help = ClientOf(kHelpTitle)).width() == 488; }, 20s))
+        << "the help window did not open by itself at its scaled size";
+    EXPECT_EQ(help.size(), QSize(488, 221));
+    const QRect main = ClientOf("Setup");
+    Frame mainFrame, helpFrame;
+    ASSERT_TRUE(FrameOf("Setup", mainFrame) && FrameOf(kHelpTitle, helpFrame));
+    const QRect mainOuter = main.adjusted(-mainFrame.left, -mainFrame.top, mainFrame.right, mainFrame.bottom);
+    const QRect helpOuter = help.adjusted(-helpFrame.left, -helpFrame.top, helpFrame.right, helpFrame.bottom);
+    EXPECT_LE(std::abs(mainOuter.center().x() - helpOuter.center().x()), 2) << "not centred on the main window";
+    EXPECT_LE(std::abs(mainOuter.center().y() - helpOuter.center().y()), 2) << "not centred on the main window";
+    EXPECT_NE(display->Run("xprop -name '" + std::string(kHelpTitle) + "' _NET_WM_STATE").find("ABOVE"),
+              std::string::npos)
+        << "the help window does not stay on top";
+
+    // The header: large dark type on the white window, across the top of the client area.
+    QImage shot = display->Screenshot();
+    int dark = 0;
+    for (int y = main.top() + 19; y < main.top() + 19 + 30; ++y)
+        for (int x = main.center().x() - 200; x < main.center().x() + 200; ++x)
+            if (qGray(shot.pixel(x, y)) < 80)
+                ++dark;
+    EXPECT_GT(dark, 300) << "no header line below the menu bar";
+    // The help text shows from its beginning: the dark grey title and the yellow words of
+    // the first circle's paragraph on the grey box.
+    bool yellow = false;
+    int darkGrey = 0;
+    for (int y = help.top() + 24; y < help.bottom() - 40; ++y)
+        for (int x = help.left(); x < help.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            yellow |= qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 120;
+            darkGrey += qRed(p) == 64 && qGreen(p) == 64 && qBlue(p) == 64;
+        }
+    EXPECT_TRUE(yellow) << "the help text lacks its yellow words";
+    EXPECT_GT(darkGrey, 200) << "the help text lacks its dark grey title";
+
+    // Enter presses Start: the help hides and the Connector's popup opens pinned.
+    KeysTo(kHelpTitle, "Return");
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !HelpVisible() && PopupVisible(); }, 10s));
+    QRect popup;
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return (popup = ClientOf("Connector")).size() == QSize(233, 118); }, 10s));
+    Pointer(60, kScreenH - 60);
+    Click(60, kScreenH - 60);
+    EXPECT_FALSE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 1s)) << "the demonstrated popup is pinned";
+
+    // Help > How to use this program shows it again; Help > Technical Support the other.
+    KeysTo("Setup", "alt+h o");
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return HelpVisible(); }, 10s)) << "Help > How to use did nothing";
+    KeysTo("Setup", "alt+h t");
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Technical Support").empty(); }, 10s))
+        << "Help > Technical Support did nothing";
+    KeysTo("Technical Support", "Escape");
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return display->WindowNamed("Technical Support").empty(); }, 10s))
+        << "Esc did not close the support window";
+}
+
 TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutWithoutAWindowManager)
 {
     Start(VirtualDisplay::WindowManager::None);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
     ASSERT_FALSE(HasFatalFailure());
     WalkOutOfThePopupThroughEveryEdge();
 }
@@ -350,6 +446,8 @@ TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutWi
 TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutUnderAWindowManager)
 {
     Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
     ASSERT_FALSE(HasFatalFailure());
     WalkOutOfThePopupThroughEveryEdge();
 }

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "framework/classes/Component.h"
+#include "framework/classes/Event.h"
+#include "framework/controls/Messages.h"
+#include "framework/platform/Platform.h"
+
+#include <cstdint>
+#include <string>
+
+class THelpForm;
+class TLabel;
+class TTechForm;
+class TForm;
+
+// Text for one installed card (0-based index).
+using TPCIEvent = TEvent<std::string(TObject* Sender, int CardIndex)>;
+// Text for one calibration channel; the handler reads and writes ItsAllBad.
+using TCalibEvent = TEvent<std::string(TObject* Sender, std::uint8_t Channel, bool& ItsAllBad)>;
+
+// The non-visual helper of a setup window. It carries the product's wording and, on the
+// first idle moment after its host installs ApplicationIdle, builds the header line and
+// the help and technical-support windows at run time. One hidden message window with
+// timer 1 shows the help window 100 ms after the build.
+class TSetupSupporter : public TComponent {
+public:
+    T_CLASS_NAME(TSetupSupporter)
+
+    explicit TSetupSupporter(TComponent* AOwner);
+    ~TSetupSupporter() override;
+
+    // Stored in the layout.
+    const std::string& CompanyName() const { return companyName_; }
+    void SetCompanyName(const std::string& value) { companyName_ = value; }
+    const std::string& CardNameA() const { return cardNameA_; }
+    void SetCardNameA(const std::string& value) { cardNameA_ = value; }
+    const std::string& CardNameB() const { return cardNameB_; }
+    void SetCardNameB(const std::string& value) { cardNameB_ = value; }
+    bool UseCardNameB() const { return useCardNameB_; }
+    void SetUseCardNameB(bool value) { useCardNameB_ = value; }
+    const std::string& CallHow() const { return callHow_; }
+    void SetCallHow(const std::string& value) { callHow_ = value; }
+    bool MultiPort() const { return multiPort_; }
+    void SetMultiPort(bool value) { multiPort_ = value; }
+    std::uint8_t Channels() const { return channels_; }
+    void SetChannels(std::uint8_t value) { channels_ = value; }
+    bool ChangeButtons() const { return changeButtons_; }
+    void SetChangeButtons(bool value) { changeButtons_ = value; }
+    bool bSeries() const { return bSeries_; }
+    void SetbSeries(bool value) { bSeries_ = value; }
+
+    TPCIEvent OnGetCardString;
+    TCalibEvent OnGetCalibString;
+    TNotifyEvent OnStopButtonClick;
+    TNotifyEvent OnStartButtonClick;
+    const TNotifyEvent& OnBeginCalib() const { return onBeginCalib_; }
+    // Stores the event, then re-evaluates the timer (restarting its period).
+    void SetOnBeginCalib(const TNotifyEvent& value);
+
+    // The host's idle handler: removes itself from the application's OnIdle, then builds.
+    void ApplicationIdle(TObject* Sender, bool& Done);
+    // The one-time build of the header line and the windows.
+    void BuildWindows();
+
+    // What the build made (empty until then); the main window owns them.
+    TLabel* HeaderLabel() const { return headerLabel_; }
+    THelpForm* HelpForm() const { return helpForm_; }
+    TTechForm* TechForm() const { return techForm_; }
+    TForm* PCIForm() const { return pciForm_; }
+
+    bool HelpPending() const { return helpPending_; }
+    bool Calibrating() const { return calibrating_; }
+    HWND WindowHandle() const { return windowHandle_; }
+
+    // The help window's document, as RTF in code page 1252.
+    std::string HelpDocument() const { return HelpDocument(CardName()); }
+
+    // The card name the texts use: CardNameB when UseCardNameB, else CardNameA.
+    const std::string& CardName() const { return useCardNameB_ ? cardNameB_ : cardNameA_; }
+
+    // Hides the window that holds the button (the Sender's parent).
+    void CloseButtonClick(TObject* Sender);
+
+    // The hidden window's procedure: WM_TIMER runs a tick, the rest goes to DefWindowProc.
+    void WndProc(TMessage& Message);
+
+private:
+    // Timer 1 runs exactly while the help window is pending or a calibration cycle runs;
+    // every call restarts its period. Raises EOutOfResources when no timer can be had.
+    void UpdateTimer();
+    void TimerTick();
+
+    void BuildHeaderLabel();
+    void BuildHelpForm(const std::string& cardName);
+    void BuildTechForm();
+    std::string HelpDocument(const std::string& cardName) const;
+
+    std::string companyName_;
+    std::string cardNameA_;
+    std::string cardNameB_;
+    bool useCardNameB_ = false;
+    std::string callHow_;
+    bool multiPort_ = false;
+    std::uint8_t channels_ = 8;
+    bool changeButtons_ = true;
+    bool bSeries_ = true;
+    TNotifyEvent onBeginCalib_;
+    bool helpPending_ = false;
+    bool calibrating_ = false;
+    HWND windowHandle_ = nullptr;
+    TLabel* headerLabel_ = nullptr;
+    THelpForm* helpForm_ = nullptr;
+    TTechForm* techForm_ = nullptr;
+    TForm* pciForm_ = nullptr;
+};
