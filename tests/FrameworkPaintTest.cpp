@@ -19,7 +19,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +317,39 @@ TEST_F(FrameworkPaint, labelTextIsDrawnOnItsParentsSurface)
         EXPECT_EQ(at(25, 35), transparent ? clWhite : clLime);
         EXPECT_EQ(at(10, 10), clWhite);
     }
+}
+
+// A light-weight child added to a shown form with a menu bar has its place repainted: in the
+// client area, below the menu bar, not at the same numbers from the window's top.
+TEST_F(FrameworkPaint, aChildAddedAfterTheFirstPaintIsRepaintedInTheClientArea)
+{
+    auto* menu = new TMainMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption("&File");
+    menu->Items()->Add(item);
+    form->SetMenu(menu);
+    Settle();
+    QWidget* client = static_cast<QtHandle*>(form->Handle())->Container();
+    ASSERT_NE(client, static_cast<QtHandle*>(form->Handle())->Widget());
+
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } log;
+    client->installEventFilter(&log);
+    auto* late = new TBlock(App);
+    late->SetBounds(220, 120, 50, 40);
+    late->SetParent(form);
+    Settle();
+    client->removeEventFilter(&log);
+    EXPECT_TRUE(log.painted.contains(QRect(220, 120, 50, 40)))
+        << "painted: " << log.painted.boundingRect().x() << "," << log.painted.boundingRect().y() << " "
+        << log.painted.boundingRect().width() << "x" << log.painted.boundingRect().height();
 }
 
 } // namespace
