@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -62,7 +63,7 @@ QtBackend::QtBackend()
         menuBarHeight_ = probe.sizeHint().height();
     }
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
-        if (inIdle_ || !Application)
+        if (inIdle_ || !Application || AwaitingFirstPaint())
             return;
         inIdle_ = true;
         Application->Idle();
@@ -83,6 +84,50 @@ QtBackend::~QtBackend()
 }
 
 QtBackend* QtBackend::Instance() { return instance; }
+
+namespace {
+// How long the idle moment waits for a shown window's first paint (a window the window
+// system never exposes, such as a minimised one, must not hold it back for good).
+constexpr int kFirstPaintWaitMs = 250;
+
+// Notes the first paint of a widget the backend waits for.
+class QtFirstPaintWatch : public QObject {
+public:
+    explicit QtFirstPaintWatch(std::function<void(QObject*)> painted) : painted_(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> painted_;
+};
+} // namespace
+
+void QtBackend::AwaitFirstPaint(QWidget* widget)
+{
+    if (!firstPaintWatch_)
+        firstPaintWatch_ = std::make_unique<QtFirstPaintWatch>([this](QObject* painted) {
+            painted->removeEventFilter(firstPaintWatch_.get());
+            std::erase_if(awaitingPaint_, [painted](const QPointer<QWidget>& w) { return !w || w == painted; });
+        });
+    widget->installEventFilter(firstPaintWatch_.get());
+    awaitingPaint_.push_back(widget);
+    QPointer<QWidget> guard = widget;
+    QTimer::singleShot(kFirstPaintWaitMs, QCoreApplication::instance(), [this, guard] {
+        std::erase_if(awaitingPaint_, [&guard](const QPointer<QWidget>& w) { return !w || w == guard; });
+    });
+}
+
+bool QtBackend::AwaitingFirstPaint()
+{
+    std::erase_if(awaitingPaint_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+    return !awaitingPaint_.empty();
+}
 
 std::unique_ptr<TWindowHandle> QtBackend::CreateWindowHandle(TWinControl* control)
 {

@@ -296,6 +296,7 @@ void QtFormHandle::ShowWindow()
     if (!prepainted_ && !widget_->isVisible()) {
         prepainted_ = true;
         Prepaint();
+        QtBackend::Instance()->AwaitFirstPaint(client_);
     }
     if (maximized) {
         widget_->showMaximized();
