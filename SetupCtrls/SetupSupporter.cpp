@@ -206,8 +206,8 @@ void TSetupSupporter::BuildHelpForm(const std::string& cardName)
     start->SetLeft((form->ClientWidth() - start->Width()) / 2);
     start->SetAnchors({akBottom});
 
-    const double s = std::max(1.0, std::min(static_cast<double>(Screen->Height()) / 450.0,
-                                            static_cast<double>(Screen->Width()) / 800.0));
+    const double s = std::max(
+        1.0, std::min(static_cast<double>(Screen->Height()) / 450.0, static_cast<double>(Screen->Width()) / 800.0));
     form->SetClientWidth(Scaled(form->ClientWidth(), s));
     form->SetClientHeight(Scaled(form->ClientHeight(), s));
 }

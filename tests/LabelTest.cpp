@@ -1,8 +1,8 @@
 // The label on the model's headless backend, whose text measures as a fixed-pitch
 // estimate (6 × 13 pixels a character for the 8-point font): how it sizes itself.
+#include "framework/stdctrls/Label.h"
 #include "framework/controls/WinControl.h"
 #include "framework/graphics/Font.h"
-#include "framework/stdctrls/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -244,8 +244,9 @@ TEST_F(SetupSupporter, windowsAreFittedToTheirContents)
     EXPECT_TRUE(tech->CloseButton->Cancel());
     ASSERT_EQ(tech->TechMemo->Lines()->Count(), 3);
     EXPECT_EQ(tech->TechMemo->Lines()->Strings(1), "");
-    EXPECT_NE(tech->TechMemo->Lines()->Strings(0).find(" and Talvo stands ready to provide that help. You can call us "),
-              std::string::npos);
+    EXPECT_NE(
+        tech->TechMemo->Lines()->Strings(0).find(" and Talvo stands ready to provide that help. You can call us "),
+        std::string::npos);
 }
 
 TEST_F(SetupSupporter, helpWindowScalesToTheScreen)
