@@ -1,7 +1,10 @@
 #include "SetupCtrls/SetupSupporter.h"
 
 #include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PCIForm.h"
 #include "SetupCtrls/TechForm.h"
+
+#include "carddrv/LLCARDDRV.h"
 
 #include "framework/classes/Exception.h"
 #include "framework/classes/StringStream.h"
@@ -9,6 +12,8 @@
 #include "framework/forms/Application.h"
 #include "framework/forms/Screen.h"
 #include "framework/graphics/Font.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/menus/MenuItem.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/Label.h"
 #include "framework/stdctrls/Memo.h"
@@ -79,12 +84,14 @@ void TSetupSupporter::BuildWindows()
     BuildHelpForm(cardName);
     BuildTechForm();
     // The installed-cards window comes with a host that describes its cards.
-    const bool found = true;
+    const bool found = OnGetCardString ? BuildPCIForm(cardName) : true;
     std::string header;
-    if (found)
+    if (found) {
         header = cardName + (bSeries_ ? " Series" : "") + " Settings Program";
-    else
+    } else {
+        pciForm_->PCIMemo->Lines()->SetText("No Card Found");
         header = "No " + cardName + (bSeries_ ? " Series Card" : "") + " Found";
+    }
     headerLabel_->SetCaption(header);
     helpPending_ = true;
     UpdateTimer();
@@ -251,6 +258,78 @@ void TSetupSupporter::BuildTechForm()
     memo->SetAnchors({akLeft, akTop, akRight, akBottom});
     close->SetLeft((form->ClientWidth() - close->Width()) / 2);
     close->SetAnchors({akBottom});
+}
+
+bool TSetupSupporter::BuildPCIForm(const std::string& cardName)
+{
+    TCustomForm* main = MainWindow();
+    if (TMainMenu* menu = main->Menu()) {
+        TMenuItem* file = nullptr;
+        for (int i = 0; i < menu->Items()->Count() && !file; ++i)
+            if (menu->Items()->Items(i)->Caption() == "&File")
+                file = menu->Items()->Items(i);
+        if (file) {
+            auto* entry = new TMenuItem(file);
+            entry->SetName("DisplayPCI");
+            entry->SetCaption("Display " + cardName + " Cards Installed");
+            entry->OnClick = TNotifyEvent(this, &TSetupSupporter::DisplayPCIClick);
+            file->Insert(0, entry);
+        }
+    }
+
+    auto* form = new TPCIForm(main);
+    pciForm_ = form;
+    form->SetName("PCIForm");
+    form->SetCaption(cardName + " Cards installed");
+    form->SetFormStyle(fsStayOnTop);
+    form->SetPosition(poDefaultPosOnly);
+    form->Show();
+
+    auto* memo = new TMemo(form);
+    form->PCIMemo = memo;
+    memo->SetName("PCIMemo");
+    memo->SetBounds(8, 8, 305, 89);
+    memo->Font()->SetName("Tahoma");
+    memo->Font()->SetSize(10);
+    memo->Font()->SetStyle({fsBold});
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    memo->SetParent(form);
+
+    auto* close = new TButton(form);
+    form->CloseButton = close;
+    close->SetName("CloseButton");
+    close->SetBounds((form->Width() - 73) / 2, 105, 73, 25);
+    close->SetCancel(true);
+    close->SetCaption("Close");
+    close->SetTabOrder(0);
+    close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
+    close->SetParent(form);
+
+    FitToChildren(form);
+    memo->SetAnchors({akLeft, akTop, akRight, akBottom});
+    close->SetAnchors({akBottom});
+
+    LLCARDDRV::BindCardDriver();
+    const int count = LLCARDDRV::GetNumCards ? LLCARDDRV::GetNumCards() : 0;
+    bool found = false;
+    if (count > 0) {
+        memo->Lines()->Clear();
+        for (int index = 0; index < count; ++index) {
+            const std::string text = OnGetCardString(this, index);
+            if (!text.empty()) {
+                memo->Lines()->Add(text);
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+void TSetupSupporter::DisplayPCIClick(TObject*)
+{
+    if (pciForm_)
+        pciForm_->BringToFront();
 }
 
 void TSetupSupporter::CloseButtonClick(TObject* Sender)

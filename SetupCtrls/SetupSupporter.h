@@ -9,9 +9,9 @@
 #include <string>
 
 class THelpForm;
+class TPCIForm;
 class TLabel;
 class TTechForm;
-class TForm;
 
 // Text for one installed card (0-based index).
 using TPCIEvent = TEvent<std::string(TObject* Sender, int CardIndex)>;
@@ -66,7 +66,7 @@ public:
     TLabel* HeaderLabel() const { return headerLabel_; }
     THelpForm* HelpForm() const { return helpForm_; }
     TTechForm* TechForm() const { return techForm_; }
-    TForm* PCIForm() const { return pciForm_; }
+    TPCIForm* PCIForm() const { return pciForm_; }
 
     bool HelpPending() const { return helpPending_; }
     bool Calibrating() const { return calibrating_; }
@@ -80,6 +80,8 @@ public:
 
     // Hides the window that holds the button (the Sender's parent).
     void CloseButtonClick(TObject* Sender);
+    // The File menu's installed-cards entry: shows the cards window.
+    void DisplayPCIClick(TObject* Sender);
 
     // The hidden window's procedure: WM_TIMER runs a tick, the rest goes to DefWindowProc.
     void WndProc(TMessage& Message);
@@ -93,6 +95,9 @@ private:
     void BuildHeaderLabel();
     void BuildHelpForm(const std::string& cardName);
     void BuildTechForm();
+    // The installed-cards menu entry and window, with the listing; true when a card was
+    // listed.
+    bool BuildPCIForm(const std::string& cardName);
     std::string HelpDocument(const std::string& cardName) const;
 
     std::string companyName_;
@@ -111,5 +116,5 @@ private:
     TLabel* headerLabel_ = nullptr;
     THelpForm* helpForm_ = nullptr;
     TTechForm* techForm_ = nullptr;
-    TForm* pciForm_ = nullptr;
+    TPCIForm* pciForm_ = nullptr;
 };

@@ -3,17 +3,22 @@
 // under the manual clock.
 #include "tests/support/AppFixture.h"
 #include "tests/support/HelpDocumentRtf.h"
+#include "tests/support/SimulatedCards.h"
 
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PCIForm.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/classes/Exception.h"
 #include "framework/classes/Strings.h"
 #include "framework/forms/Form.h"
 #include "framework/forms/Screen.h"
 #include "framework/graphics/Font.h"
+#include "framework/menus/MainMenu.h"
+#include "framework/menus/MenuItem.h"
 #include "framework/qt/QtHandle.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/Label.h"
@@ -418,6 +423,181 @@ TEST_F(SetupSupporter, escAndCloseHideTheSupportWindow)
     EXPECT_FALSE(tech->Visible());
     tech->Show();
     EXPECT_TRUE(tech->Visible());
+}
+
+// The installed-cards window, counting the cards through the driver bound at run time:
+// the simulated library, which this test finds through its own run path, reporting the
+// count its configuration gives.
+class SetupSupporterCards : public SetupSupporter {
+protected:
+    void SetUp() override
+    {
+        SetupSupporter::SetUp();
+        menu = new TMainMenu(Host);
+        Host->SetMenu(menu);
+        file = AddItem(menu->Items(), "&File");
+        exitItem = AddItem(file, "&Exit");
+        AddItem(menu->Items(), "&Help");
+        Sup->OnGetCardString = TPCIEvent::FromFunction([this](TObject* sender, int index) {
+            EXPECT_EQ(sender, Sup);
+            asked.push_back(index);
+            if (index == throwAt)
+                throw Exception("The card list cannot be read");
+            return index < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(index)] : std::string();
+        });
+    }
+
+    TMenuItem* AddItem(TMenuItem* parent, const std::string& caption)
+    {
+        auto* item = new TMenuItem(Host);
+        item->SetCaption(caption);
+        parent->Add(item);
+        return item;
+    }
+
+    std::vector<std::string> MemoLines() const
+    {
+        std::vector<std::string> lines;
+        TStrings* l = Sup->PCIForm()->PCIMemo->Lines();
+        for (int i = 0; i < l->Count(); ++i)
+            lines.push_back(l->Strings(i));
+        return lines;
+    }
+
+    SimulatedCards cards;
+    TMainMenu* menu = nullptr;
+    TMenuItem* file = nullptr;
+    TMenuItem* exitItem = nullptr;
+    std::vector<std::string> texts;
+    std::vector<int> asked;
+    int throwAt = -1;
+};
+
+TEST_F(SetupSupporterCards, listsTheCardsTheHostDescribes)
+{
+    struct Case {
+        const char* what;
+        const char* config;
+        std::vector<std::string> texts;
+        std::vector<std::string> lines;
+        std::vector<int> asked;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"two cards",
+         "card 0x0FD0 \"A\"\ncard 0x0FC0 \"B\"\n",
+         {"first", "second"},
+         {"first", "second"},
+         {0, 1},
+         "PCIe-KRT-24 Settings Program"},
+        {"three, the second empty",
+         "count 3\n",
+         {"one", "", "three"},
+         {"one", "three"},
+         {0, 1, 2},
+         "PCIe-KRT-24 Settings Program"},
+        {"every text empty", "count 2\n", {"", ""}, {"No Card Found"}, {0, 1}, "No PCIe-KRT-24 Found"},
+        {"count 0", "count 0\n", {"unused"}, {"No Card Found"}, {}, "No PCIe-KRT-24 Found"},
+        {"negative count", "count -1\n", {"unused"}, {"No Card Found"}, {}, "No PCIe-KRT-24 Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cards.Configure(c.config);
+        texts = c.texts;
+        asked.clear();
+        Sup->BuildWindows();
+        ASSERT_NE(Sup->PCIForm(), nullptr);
+        EXPECT_EQ(MemoLines(), c.lines);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Sup->HeaderLabel()->Caption(), c.header);
+        EXPECT_TRUE(Boxes.empty());
+        delete Sup->PCIForm();
+        delete file->Items(0);
+        DropBuild();
+    }
+}
+
+TEST_F(SetupSupporterCards, notFoundHeaderTakesTheSeriesWording)
+{
+    cards.Configure("count 0\n");
+    Sup->SetbSeries(true);
+    Sup->BuildWindows();
+    EXPECT_EQ(Sup->HeaderLabel()->Caption(), "No PCIe-KRT-24 Series Card Found");
+}
+
+TEST_F(SetupSupporterCards, theWindowOpensAtOnceAndTheFileMenuShowsItAgain)
+{
+    cards.Configure("count 1\n");
+    texts = {"PCIe-KRT-24 (24 channels) device 0FD0, card 0"};
+    Sup->SetUseCardNameB(true);
+    Sup->BuildWindows();
+    TPCIForm* form = Sup->PCIForm();
+    EXPECT_TRUE(form->Visible()) << "shown before the help window's tick";
+    EXPECT_EQ(form->Name(), "PCIForm");
+    EXPECT_EQ(form->Owner(), Host);
+    EXPECT_EQ(form->Caption(), "PCIe-KRT24 Cards installed");
+    EXPECT_EQ(form->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(form->Position(), poDefaultPosOnly);
+    EXPECT_EQ(form->ClientWidth(), 305);
+    EXPECT_EQ(form->ClientHeight(), 122);
+    EXPECT_EQ(form->PCIMemo->BoundsRect(), Bounds(0, 0, 305, 89));
+    EXPECT_EQ(form->PCIMemo->Font()->Name(), "Tahoma");
+    EXPECT_EQ(form->PCIMemo->Font()->Size(), 10);
+    EXPECT_EQ(form->PCIMemo->Font()->Style(), TFontStyles{fsBold});
+    EXPECT_TRUE(form->PCIMemo->ReadOnly());
+    EXPECT_EQ(form->CloseButton->BoundsRect(), Bounds(115, 97, 73, 25)) << "not centred again after the fit";
+    EXPECT_EQ(form->CloseButton->Anchors(), TAnchors{akBottom});
+
+    // The entry comes first in the File menu, above Exit.
+    ASSERT_EQ(file->Count(), 2);
+    TMenuItem* entry = file->Items(0);
+    EXPECT_EQ(entry->Name(), "DisplayPCI");
+    EXPECT_EQ(entry->Owner(), file);
+    EXPECT_EQ(entry->Caption(), "Display PCIe-KRT24 Cards Installed");
+    EXPECT_EQ(file->Items(1), exitItem);
+
+    form->CloseButton->Click();
+    EXPECT_FALSE(form->Visible());
+    entry->Click();
+    EXPECT_TRUE(form->Visible());
+    // Both stay on top with the help window when its tick comes.
+    Clock.Advance(100);
+    EXPECT_TRUE(form->Visible() && Sup->HelpForm()->Visible());
+}
+
+TEST_F(SetupSupporterCards, onlyAnItemCaptionedExactlyFileTakesTheEntry)
+{
+    cards.Configure("count 1\n");
+    texts = {"card"};
+    for (const char* caption : {"&file", "File", "&File "}) {
+        SCOPED_TRACE(caption);
+        file->SetCaption(caption);
+        Sup->BuildWindows();
+        EXPECT_EQ(file->Count(), 1) << "no entry";
+        EXPECT_EQ(MemoLines(), std::vector<std::string>{"card"}) << "the window is built all the same";
+        delete Sup->PCIForm();
+        DropBuild();
+    }
+    Host->SetMenu(nullptr);
+    Sup->BuildWindows();
+    EXPECT_NE(Sup->PCIForm(), nullptr);
+}
+
+TEST_F(SetupSupporterCards, anErrorFromTheHostEndsTheBuildThere)
+{
+    cards.Configure("count 3\n");
+    texts = {"one", "two", "three"};
+    throwAt = 1;
+    App->OnIdle = TIdleEvent(Sup, &TSetupSupporter::ApplicationIdle);
+    App->Idle();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "The card list cannot be read.");
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(MemoLines(), std::vector<std::string>{"one"});
+    EXPECT_EQ(Sup->HeaderLabel()->Caption(), "HeaderLabel") << "the header's text is not set";
+    EXPECT_FALSE(Sup->HelpPending());
+    Clock.Advance(500);
+    EXPECT_FALSE(Sup->HelpForm()->Visible()) << "no help tick";
 }
 
 } // namespace

@@ -9,8 +9,9 @@ add_project_test(SettingsE2ETest LABEL e2e SERIAL
   LIBS e2e_support framework setupctrls_blend)
 target_compile_definitions(SettingsE2ETest PRIVATE
   SETTINGS_BINARY="$<TARGET_FILE:settings>"
+  SIMDRV_DIR="$<TARGET_FILE_DIR:CARDDRV>"
   CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg")
-add_dependencies(SettingsE2ETest settings)
+add_dependencies(SettingsE2ETest settings CARDDRV)
 
 # The switchbox against the simulated driver, driven with xdotool and watched with
 # cardsim and screenshots.

@@ -146,7 +146,8 @@ protected:
     {
         display = std::make_unique<VirtualDisplay>(windowManager);
         ASSERT_TRUE(display->Ok()) << "no virtual display";
-        pid = display->Launch(SETTINGS_BINARY);
+        // The simulated driver is on the search path, as an installed one would be.
+        pid = display->Launch(SETTINGS_BINARY, {std::string("LD_LIBRARY_PATH=") + SIMDRV_DIR});
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Setup").empty(); }, 20s));
     }
@@ -381,6 +382,11 @@ TEST_F(SettingsEndToEnd, helpOpensByItselfAndTheHelpMenuShowsBothWindows)
         VirtualDisplay::WaitFor([&] { return HelpVisible() && (help = ClientOf(kHelpTitle)).width() == 488; }, 20s))
         << "the help window did not open by itself at its scaled size";
     EXPECT_EQ(help.size(), QSize(488, 221));
+    // The settings program as configured lists no cards: it never loads the driver.
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+    ASSERT_NE(mapped.find("libQt6Widgets"), std::string::npos) << "cannot read the program's mappings";
+    EXPECT_EQ(mapped.find("libCARDDRV"), std::string::npos) << "the settings program loaded the driver";
     const QRect main = ClientOf("Setup");
     Frame mainFrame, helpFrame;
     ASSERT_TRUE(FrameOf("Setup", mainFrame) && FrameOf(kHelpTitle, helpFrame));
