@@ -7,6 +7,7 @@ add_project_test(FrameworkTest LABEL unit
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkTimersIdleTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LabelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RichEditTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RtfReaderTest.cpp
   LIBS framework)
