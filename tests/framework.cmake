@@ -20,6 +20,7 @@ add_project_test(FrameworkQtTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkFormsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkPaintTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkExceptionsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/QtListBoxTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/QtRichEditTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/QtTextTest.cpp
   LIBS test_support framework_qt)
