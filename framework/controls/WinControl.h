@@ -10,7 +10,18 @@ class TCanvas;
 struct TSurface;
 
 // How the screen backend shows a windowed control.
-enum TWidgetKind { wkPainted, wkForm, wkButton, wkCheckBox, wkComboBox, wkGroupBox, wkMemo, wkStatusBar, wkRichEdit };
+enum TWidgetKind {
+    wkPainted,
+    wkForm,
+    wkButton,
+    wkCheckBox,
+    wkComboBox,
+    wkGroupBox,
+    wkMemo,
+    wkStatusBar,
+    wkRichEdit,
+    wkListBox
+};
 
 // A control with a window of its own that can hold other controls. Its children are
 // kept in the classic order: light-weight controls first, back to front, then the

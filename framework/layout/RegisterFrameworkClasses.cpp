@@ -17,6 +17,7 @@
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
 #include "framework/stdctrls/Label.h"
+#include "framework/stdctrls/ListBox.h"
 #include "framework/stdctrls/Memo.h"
 #include "framework/stdctrls/RichEdit.h"
 
@@ -122,6 +123,12 @@ void RegisterControls()
         .Bool("Transparent", [](TLabel* c, bool v) { c->SetTransparent(v); })
         .Bool("WordWrap", [](TLabel* c, bool v) { c->SetWordWrap(v); })
         .Bool("ShowAccelChar", [](TLabel* c, bool v) { c->SetShowAccelChar(v); });
+
+    RegisterComponentClass<TListBox>("TListBox", "TWinControl")
+        .Prop("Items.Strings",
+              [](TListBox* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Items()); })
+        .Int("ItemIndex", [](TListBox* c, int v) { c->SetItemIndex(v); })
+        .Bool("Sorted", [](TListBox* c, bool v) { c->SetSorted(v); });
 
     RegisterComponentClass<TMemo>("TMemo", "TWinControl")
         .Prop("Lines.Strings",

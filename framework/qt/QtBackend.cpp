@@ -2,6 +2,7 @@
 
 #include "framework/qt/QtFonts.h"
 #include "framework/qt/QtFormHandle.h"
+#include "framework/qt/QtListBoxHandle.h"
 #include "framework/qt/QtNativeHandles.h"
 #include "framework/qt/QtPaintedHandle.h"
 #include "framework/qt/QtRichEditHandle.h"
@@ -20,6 +21,7 @@
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/ListBox.h"
 #include "framework/stdctrls/Memo.h"
 #include "framework/stdctrls/RichEdit.h"
 
@@ -137,6 +139,7 @@ std::unique_ptr<TWindowHandle> QtBackend::CreateWindowHandle(TWinControl* contro
     case wkCheckBox: return std::make_unique<QtCheckBoxHandle>(static_cast<TCheckBox*>(control));
     case wkComboBox: return std::make_unique<QtComboBoxHandle>(static_cast<TComboBox*>(control));
     case wkGroupBox: return std::make_unique<QtGroupBoxHandle>(static_cast<TGroupBox*>(control));
+    case wkListBox: return std::make_unique<QtListBoxHandle>(static_cast<TListBox*>(control));
     case wkMemo: return std::make_unique<QtMemoHandle>(static_cast<TMemo*>(control));
     case wkRichEdit: return std::make_unique<QtRichEditHandle>(static_cast<TRichEdit*>(control));
     case wkStatusBar: return std::make_unique<QtStatusBarHandle>(static_cast<TStatusBar*>(control));
