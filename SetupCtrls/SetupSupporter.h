@@ -7,8 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class TButton;
+class TControl;
 class THelpForm;
+class TListBox;
 class TPCIForm;
 class TLabel;
 class TTechForm;
@@ -18,10 +22,21 @@ using TPCIEvent = TEvent<std::string(TObject* Sender, int CardIndex)>;
 // Text for one calibration channel; the handler reads and writes ItsAllBad.
 using TCalibEvent = TEvent<std::string(TObject* Sender, std::uint8_t Channel, bool& ItsAllBad)>;
 
+// One calibration view of the host: where the host keeps its three controls, so that the
+// control there at the time of use is taken. Readings holds one line per channel (line n
+// is replaced, not appended); Button becomes a Start button when a cycle stops;
+// HiddenWhileReading is hidden at the start of every reading.
+struct TCalibView {
+    TListBox** Readings = nullptr;
+    TButton** Button = nullptr;
+    TControl** HiddenWhileReading = nullptr;
+};
+
 // The non-visual helper of a setup window. It carries the product's wording and, on the
 // first idle moment after its host installs ApplicationIdle, builds the header line and
 // the help and technical-support windows at run time. One hidden message window with
-// timer 1 shows the help window 100 ms after the build.
+// timer 1 shows the help window 100 ms after the build, and while a calibration cycle runs
+// takes one reading of the host's channels every 100 ms.
 class TSetupSupporter : public TComponent {
 public:
     T_CLASS_NAME(TSetupSupporter)
@@ -69,7 +84,19 @@ public:
     TPCIForm* PCIForm() const { return pciForm_; }
 
     bool HelpPending() const { return helpPending_; }
+
+    // The calibration cycle. Setting Calibrating true starts readings one period later;
+    // setting it again while running changes nothing.
     bool Calibrating() const { return calibrating_; }
+    void SetCalibrating(bool value);
+    // Ends a cycle; with ChangeButtons, every view's button becomes a Start button again.
+    void StopCalibration();
+    // Writes "Channel <n><TAB><text>" into line n of every view's readings.
+    void SetChannelLine(std::uint8_t channel, const std::string& text);
+    // Hosts register their views, at most 256; one more raises EInvalidOperation.
+    static constexpr int kMaxCalibViews = 256;
+    void AddCalibView(const TCalibView& view);
+    const std::vector<TCalibView>& CalibViews() const { return calibViews_; }
     HWND WindowHandle() const { return windowHandle_; }
 
     // The help window's document, as RTF in code page 1252.
@@ -91,6 +118,7 @@ private:
     // every call restarts its period. Raises EOutOfResources when no timer can be had.
     void UpdateTimer();
     void TimerTick();
+    void CalibrationReading();
 
     void BuildHeaderLabel();
     void BuildHelpForm(const std::string& cardName);
@@ -112,6 +140,9 @@ private:
     TNotifyEvent onBeginCalib_;
     bool helpPending_ = false;
     bool calibrating_ = false;
+    std::vector<TCalibView> calibViews_;
+    // Set while the application reports an error of a tick: ticks meanwhile are skipped.
+    bool reportingTickError_ = false;
     HWND windowHandle_ = nullptr;
     TLabel* headerLabel_ = nullptr;
     THelpForm* helpForm_ = nullptr;

@@ -24,3 +24,8 @@ add_project_test(SetupSupporterTest LABEL integration
 # through its own run path, as a program finds an installed one.
 set_target_properties(SetupSupporterTest PROPERTIES BUILD_RPATH $<TARGET_FILE_DIR:CARDDRV>)
 add_dependencies(SetupSupporterTest CARDDRV)
+
+# The setup supporter's calibration cycle.
+add_project_test(CalibrationCycleTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CalibrationCycleTest.cpp
+  LIBS test_support setupctrls framework_qt)
