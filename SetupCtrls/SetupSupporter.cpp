@@ -47,6 +47,32 @@ void FitToChildren(TCustomForm* form)
     form->SetAutoSize(false);
 }
 
+// The read-only text box of the support and cards windows, before the fit.
+TMemo* AddTextBox(TForm* form, const char* name)
+{
+    auto* memo = new TMemo(form);
+    memo->SetName(name);
+    memo->SetBounds(8, 8, 305, 89);
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    memo->SetParent(form);
+    return memo;
+}
+
+// The Close button of the support and cards windows (Esc presses it), before the fit.
+TButton* AddCloseButton(TForm* form, int left, TNotifyEvent onClick)
+{
+    auto* close = new TButton(form);
+    close->SetName("CloseButton");
+    close->SetBounds(left, 105, 73, 25);
+    close->SetCancel(true);
+    close->SetCaption("Close");
+    close->SetTabOrder(0);
+    close->OnClick = std::move(onClick);
+    close->SetParent(form);
+    return close;
+}
+
 // A client size scaled to the screen, halves to the even neighbour.
 int Scaled(int size, double s) { return static_cast<int>(std::nearbyint(size * s)); }
 
@@ -232,13 +258,8 @@ void TSetupSupporter::BuildTechForm()
     form->SetFormStyle(fsStayOnTop);
     form->SetPosition(poDefaultPosOnly);
 
-    auto* memo = new TMemo(form);
+    TMemo* memo = AddTextBox(form, "TechMemo");
     form->TechMemo = memo;
-    memo->SetName("TechMemo");
-    memo->SetBounds(8, 8, 305, 89);
-    memo->SetReadOnly(true);
-    memo->SetScrollBars(ssVertical);
-    memo->SetParent(form);
     memo->Lines()->SetText("There are several ways to get technical support. First and fastest is to skim the relevant "
                            "sections of the manual. However, some questions require personal assistance, and " +
                            companyName_ + " stands ready to provide that help. You can call us " + callHow_ +
@@ -247,15 +268,8 @@ void TSetupSupporter::BuildTechForm()
                            "computer when you call, and have the " +
                            companyName_ + " product manual and Kitbase CD at hand.");
 
-    auto* close = new TButton(form);
+    TButton* close = AddCloseButton(form, 165, TNotifyEvent(this, &TSetupSupporter::CloseButtonClick));
     form->CloseButton = close;
-    close->SetName("CloseButton");
-    close->SetBounds(165, 105, 73, 25);
-    close->SetCancel(true);
-    close->SetCaption("Close");
-    close->SetTabOrder(0);
-    close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
-    close->SetParent(form);
 
     FitToChildren(form);
     memo->SetAnchors({akLeft, akTop, akRight, akBottom});
@@ -288,26 +302,15 @@ bool TSetupSupporter::BuildPCIForm(const std::string& cardName)
     form->SetPosition(poDefaultPosOnly);
     form->Show();
 
-    auto* memo = new TMemo(form);
+    TMemo* memo = AddTextBox(form, "PCIMemo");
     form->PCIMemo = memo;
-    memo->SetName("PCIMemo");
-    memo->SetBounds(8, 8, 305, 89);
     memo->Font()->SetName("Tahoma");
     memo->Font()->SetSize(10);
     memo->Font()->SetStyle({fsBold});
-    memo->SetReadOnly(true);
-    memo->SetScrollBars(ssVertical);
-    memo->SetParent(form);
 
-    auto* close = new TButton(form);
+    TButton* close =
+        AddCloseButton(form, (form->Width() - 73) / 2, TNotifyEvent(this, &TSetupSupporter::CloseButtonClick));
     form->CloseButton = close;
-    close->SetName("CloseButton");
-    close->SetBounds((form->Width() - 73) / 2, 105, 73, 25);
-    close->SetCancel(true);
-    close->SetCaption("Close");
-    close->SetTabOrder(0);
-    close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
-    close->SetParent(form);
 
     FitToChildren(form);
     memo->SetAnchors({akLeft, akTop, akRight, akBottom});
