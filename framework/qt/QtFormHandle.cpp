@@ -106,6 +106,7 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
 QtFormHandle::~QtFormHandle()
 {
     StopKeepingOnWorkArea();
+    StopHoldingPlace();
     if (widget_)
         static_cast<QtFormWidget*>(widget_.data())->Detach();
 }
@@ -177,6 +178,13 @@ void QtFormHandle::WindowGeometryChanged()
             SyncBounds();
         return;
     }
+    if (placeTimer_ && FrameIsReal() && !Maximized() && !widget_->isMinimized()) {
+        const QPoint place(form->Left(), form->Top());
+        if (widget_->frameGeometry().topLeft() != place) {
+            widget_->move(place);
+            return;
+        }
+    }
     QRect outer = widget_->frameGeometry();
     if (!FrameIsReal()) {
         TFrameMetrics f = Frame();
@@ -229,6 +237,23 @@ void QtFormHandle::StopKeepingOnWorkArea()
         settleTimers_->Stop(settleTimer_);
     settleTimer_ = 0;
     settleTimers_ = nullptr;
+}
+
+void QtFormHandle::StartHoldingPlace()
+{
+    if (!Application)
+        return;
+    StopHoldingPlace();
+    placeTimers_ = &Application->Timers();
+    placeTimer_ = placeTimers_->Start(PlaceSettleMs, [this] { StopHoldingPlace(); });
+}
+
+void QtFormHandle::StopHoldingPlace()
+{
+    if (placeTimer_)
+        placeTimers_->Stop(placeTimer_);
+    placeTimer_ = 0;
+    placeTimers_ = nullptr;
 }
 
 void QtFormHandle::ScheduleWorkAreaCheck()
@@ -303,6 +328,8 @@ void QtFormHandle::ShowWindow()
     } else if (Form()->WindowState() == wsMinimized) {
         widget_->showMinimized();
     } else {
+        if (!widget_->isVisible())
+            StartHoldingPlace();
         widget_->show();
     }
     widget_->raise();

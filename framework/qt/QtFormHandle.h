@@ -39,6 +39,8 @@ public:
     // How long after a restore the window is kept on the work area: the window manager's
     // geometry for it comes within this time.
     static constexpr int RestoreSettleMs = 1000;
+    // How long after a window is shown its place is held against the window manager.
+    static constexpr int PlaceSettleMs = 1000;
 
     explicit QtFormHandle(TCustomForm* form);
     ~QtFormHandle() override;
@@ -71,6 +73,10 @@ private:
     void StopKeepingOnWorkArea();
     void ScheduleWorkAreaCheck();
     void KeepOnWorkArea();
+    // After showing: a window manager that maps the window elsewhere than its frame's
+    // corner at Left/Top (as when it frames it around a client placed there) is overruled.
+    void StartHoldingPlace();
+    void StopHoldingPlace();
 
     QtPaintedWidget* client_;
     std::unique_ptr<QtMenuBar> menuBar_;
@@ -81,4 +87,6 @@ private:
     int settleTimer_ = 0; // while a restored window's geometry settles
     TTimerService* settleTimers_ = nullptr;
     bool workAreaCheckPending_ = false;
+    int placeTimer_ = 0; // while a shown window's place is held
+    TTimerService* placeTimers_ = nullptr;
 };
