@@ -6,12 +6,12 @@
 #include "framework/controls/WinControl.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
+#include "framework/platform/SystemLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 
 TApplication* Application = nullptr;
 
@@ -114,11 +114,8 @@ std::string TApplication::Title() const
     if (!title_.empty())
         return title_;
     // The program file's name, as the task bar shows it by default.
-    std::ifstream comm("/proc/self/comm");
-    std::string name;
-    if (comm && std::getline(comm, name) && !name.empty())
-        return name;
-    return "Application";
+    std::string name = ProgramFileName();
+    return name.empty() ? "Application" : name;
 }
 
 TTimerService& TApplication::Timers() { return timers_ ? *timers_ : Backend().Timers(); }

@@ -3,8 +3,7 @@
 #include "framework/backend/TimerService.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Canvas.h"
-
-#include <dlfcn.h>
+#include "framework/platform/SystemLibrary.h"
 
 #include <map>
 #include <string>
@@ -80,23 +79,13 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     return true;
 }
 
-HMODULE LoadLibraryA(const char* fileName)
-{
-    if (!fileName)
-        return nullptr;
-    std::string name = fileName;
-    if (name.size() > 4 &&
-        (name.compare(name.size() - 4, 4, ".dll") == 0 || name.compare(name.size() - 4, 4, ".DLL") == 0) &&
-        name.find('/') == std::string::npos)
-        name = "lib" + name.substr(0, name.size() - 4) + ".so";
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
+HMODULE LoadLibraryA(const char* fileName) { return OpenSystemLibrary(fileName); }
 
 FARPROC GetProcAddress(HMODULE module, const char* procName)
 {
     if (!module || !procName)
         return nullptr;
-    return dlsym(module, procName);
+    return SystemLibrarySymbol(module, procName);
 }
 
-bool FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
+bool FreeLibrary(HMODULE module) { return module && CloseSystemLibrary(module); }

@@ -31,8 +31,9 @@ constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 // Copies a block of pixels between canvases (SRCCOPY only).
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, std::uint32_t rop);
 
-// Dynamic libraries, found by the system loader's standard search. A classic
-// "NAME.dll" is looked up as "libNAME.so".
+// Dynamic libraries, found by the system loader's standard search but never in the current
+// directory. Where shared objects are the system's libraries, a classic "NAME.dll" is
+// looked up as "libNAME.so".
 using HMODULE = void*;
 using FARPROC = void*;
 HMODULE LoadLibraryA(const char* fileName);
