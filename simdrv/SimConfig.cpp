@@ -2,12 +2,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "carddrv/CardFamily.h"
 
@@ -16,7 +14,7 @@ namespace simdrv {
 namespace {
 
 // Configs are a handful of lines; anything this big is not one.
-constexpr off_t kMaxConfigBytes = 64 * 1024;
+constexpr long kMaxConfigBytes = 64 * 1024;
 
 struct Token {
     std::string text;
@@ -214,41 +212,48 @@ bool ParseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
 
 bool ReadSmallFile(const char* path, std::string& text, std::string& error)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Checked before opening: opening a pipe would wait for a writer.
+    std::error_code status;
+    const std::filesystem::file_status kind = std::filesystem::status(path, status);
+    if (status) {
+        error = status.message();
+        return false;
+    }
+    if (kind.type() == std::filesystem::file_type::not_found) {
+        error = std::strerror(ENOENT);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(kind)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (std::filesystem::file_size(path, status) > static_cast<std::uintmax_t>(kMaxConfigBytes)) {
+        error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
         error = std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok)
-        error = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        ok = false;
-    } else if (st.st_size > kMaxConfigBytes) {
-        error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
-        ok = false;
-    }
+    bool ok = true;
     char buf[4096];
     while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            ok = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            text.append(buf, static_cast<std::size_t>(n));
-            if (text.size() > static_cast<std::size_t>(kMaxConfigBytes)) {
-                error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+        const std::size_t n = std::fread(buf, 1, sizeof buf, file);
+        if (n == 0) {
+            if (std::ferror(file)) {
+                error = std::strerror(errno);
                 ok = false;
             }
+            break;
+        }
+        text.append(buf, n);
+        if (text.size() > static_cast<std::size_t>(kMaxConfigBytes)) {
+            error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+            ok = false;
         }
     }
-    ::close(fd);
+    std::fclose(file);
     return ok;
 }
 

@@ -1,12 +1,10 @@
 // The simulated cards' registers. They normally live in a small file mapped
-// MAP_SHARED so that cardsim can watch outputs and drive inputs of a running
+// shared so that cardsim can watch outputs and drive inputs of a running
 // program; when that file cannot be used safely they live in private memory.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include <sys/types.h>
 
 #include "simdrv/SimConfig.h"
 
@@ -29,7 +27,7 @@ struct StateLayout {
 static_assert(sizeof(StateLayout) == 32 + kMaxCards * kRegisterBytes);
 
 // $CARDDRV_SIM_STATE, else $XDG_RUNTIME_DIR/carddrv-sim/state,
-// else /tmp/carddrv-sim-<uid>/state.
+// else /tmp/carddrv-sim-<uid>/state; on Windows %LOCALAPPDATA%\carddrv-sim\state.
 std::string ResolveStatePath();
 
 class RegisterFile {
@@ -66,11 +64,16 @@ public:
 
 private:
     uint32_t* Word(int32_t card, int32_t offset) const;
+    static void Fill(StateLayout* s, const Config& cfg);
+    // A freshly created file: the header last, so a complete magic marks it complete.
+    static void Initialise(StateLayout* s, const Config& cfg);
+    static bool Valid(const StateLayout* s);
 
     StateLayout* state_ = nullptr;
     bool shared_ = false;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    // The mapped file's identity (device and inode, or volume and file index).
+    uint64_t fileVolume_ = 0;
+    uint64_t fileIndex_ = 0;
 };
 
 } // namespace simdrv

@@ -125,11 +125,8 @@ extern "C" void OnSignal(int) { stopRequested = 1; }
 
 int Watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
 {
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     const bool tty = ::isatty(STDOUT_FILENO) != 0;
     std::string last;
     while (stopRequested == 0) {

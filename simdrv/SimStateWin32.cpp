@@ -1,0 +1,162 @@
+// The register file on Windows: the state file in the user's local application data
+// folder, mapped with a file mapping shared by every process that opens it.
+#include "simdrv/SimState.h"
+
+#include "simdrv/SimAtomic.h"
+
+#include <cstdlib>
+#include <new>
+
+#include <windows.h>
+
+namespace simdrv {
+
+namespace {
+
+constexpr DWORD kStateSize = sizeof(StateLayout);
+
+std::string SystemText(const std::string& what, DWORD error = GetLastError())
+{
+    char text[256] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.'))
+        text[--n] = '\0';
+    return what + ": " + (n > 0 ? std::string(text, n) : "error " + std::to_string(error));
+}
+
+// Closes the handle on every way out of Attach().
+struct Handle {
+    HANDLE h = nullptr;
+    ~Handle()
+    {
+        if (h && h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+};
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+} // namespace
+
+std::string ResolveStatePath()
+{
+    if (const char* p = std::getenv("CARDDRV_SIM_STATE"); p != nullptr && *p != '\0')
+        return p;
+    if (const char* x = std::getenv("LOCALAPPDATA"); x != nullptr && *x != '\0')
+        return std::string(x) + "\\carddrv-sim\\state";
+    return "carddrv-sim\\state";
+}
+
+RegisterFile::RegisterFile(const Config& cfg)
+{
+    void* mem = VirtualAlloc(nullptr, kStateSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!mem)
+        throw std::bad_alloc();
+    state_ = static_cast<StateLayout*>(mem);
+    state_->magic = kStateMagic;
+    state_->version = kStateVersion;
+    state_->size = kStateSize;
+    state_->slots = kMaxCards;
+    Fill(state_, cfg);
+}
+
+RegisterFile::~RegisterFile()
+{
+    if (shared_)
+        UnmapViewOfFile(state_);
+    else
+        VirtualFree(state_, 0, MEM_RELEASE);
+}
+
+std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
+{
+    std::size_t slash = std::string::npos;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (IsSeparator(path[i]))
+            slash = i;
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..")
+        return path + " does not name a file";
+
+    // Only the last folder level is created; it inherits the user's private folder's access.
+    if (!CreateDirectoryA(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return SystemText("cannot create " + dir);
+    const DWORD dirAttributes = GetFileAttributesA(dir.c_str());
+    if (dirAttributes == INVALID_FILE_ATTRIBUTES)
+        return SystemText("cannot inspect " + dir);
+    if (!(dirAttributes & FILE_ATTRIBUTE_DIRECTORY) || (dirAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return dir + " is a link or not a folder";
+
+    // Opened without following a link, then checked.
+    Handle file{CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE)
+        return SystemText("cannot open " + path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.h, &info))
+        return SystemText("cannot inspect " + path);
+    if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
+        return path + " is a link or not a regular file";
+
+    // Serialise creation: whoever locks a still-empty file first initialises it.
+    OVERLAPPED whole{};
+    if (!LockFileEx(file.h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
+        return SystemText("cannot lock " + path);
+    struct Unlock {
+        HANDLE h;
+        ~Unlock()
+        {
+            OVERLAPPED whole{};
+            UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole);
+        }
+    } unlock{file.h};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.h, &size))
+        return SystemText("cannot inspect " + path);
+    const bool fresh = size.QuadPart == 0;
+    if (!fresh && size.QuadPart != kStateSize) {
+        return path + " has " + std::to_string(size.QuadPart) + " bytes instead of " + std::to_string(kStateSize) +
+               "; not a simulator state file";
+    }
+    // Mapping an empty file at a given size makes it that size.
+    Handle mapping{CreateFileMappingA(file.h, nullptr, PAGE_READWRITE, 0, kStateSize, nullptr)};
+    if (!mapping.h)
+        return SystemText("cannot map " + path);
+    void* mem = MapViewOfFile(mapping.h, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, kStateSize);
+    if (!mem)
+        return SystemText("cannot map " + path);
+    auto* s = static_cast<StateLayout*>(mem);
+    if (fresh) {
+        Initialise(s, cfg);
+    } else if (!Valid(s)) {
+        UnmapViewOfFile(mem);
+        return path + " is not a simulator state file of this version";
+    }
+
+    if (shared_)
+        UnmapViewOfFile(state_);
+    else
+        VirtualFree(state_, 0, MEM_RELEASE);
+    state_ = s;
+    shared_ = true;
+    fileVolume_ = info.dwVolumeSerialNumber;
+    fileIndex_ = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return {};
+}
+
+bool RegisterFile::StillAt(const std::string& path) const
+{
+    if (!shared_)
+        return false;
+    Handle file{CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.h, &info))
+        return false;
+    return info.dwVolumeSerialNumber == fileVolume_ &&
+           ((static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) == fileIndex_;
+}
+
+} // namespace simdrv
