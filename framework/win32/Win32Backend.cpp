@@ -1,0 +1,325 @@
+#include "framework/win32/Win32Backend.h"
+
+#include "framework/classes/Exception.h"
+#include "framework/extctrls/StatusBar.h"
+#include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/CheckBox.h"
+#include "framework/stdctrls/ComboBox.h"
+#include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/ListBox.h"
+#include "framework/stdctrls/Memo.h"
+#include "framework/stdctrls/RichEdit.h"
+#include "framework/win32/Win32Api.h"
+#include "framework/win32/Win32Classes.h"
+#include "framework/win32/Win32FormHandle.h"
+#include "framework/win32/Win32ListBoxHandle.h"
+#include "framework/win32/Win32NativeHandles.h"
+#include "framework/win32/Win32PaintedHandle.h"
+#include "framework/win32/Win32RichEditHandle.h"
+#include "framework/win32/Win32TimerService.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+Win32Backend* instance = nullptr;
+
+// Per-monitor awareness (v2 where the system has it): the model works in the screen's
+// own pixels and the system scales nothing behind its back.
+void BecomeDpiAware()
+{
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    auto setContext = user32 ? reinterpret_cast<SetContext>(
+                                   reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))
+                             : nullptr;
+    const HANDLE perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
+    const HANDLE perMonitor = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-3));
+    if (setContext && (setContext(perMonitorV2) || setContext(perMonitor)))
+        return;
+    SetProcessDPIAware();
+}
+
+} // namespace
+
+Win32Backend::Win32Backend()
+{
+    BecomeDpiAware();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    Win32Classes::Register();
+    messageWindow_ = CreateWindowExA(0, Win32Classes::Messages, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+    timers_ = std::make_unique<Win32TimerService>(messageWindow_);
+    instance = this;
+}
+
+Win32Backend::~Win32Backend()
+{
+    if (instance == this)
+        instance = nullptr;
+    timers_.reset();
+    for (const auto& [key, font] : fonts_)
+        DeleteObject(font);
+    for (const auto& [rgb, brush] : brushes_)
+        DeleteObject(brush);
+    if (messageWindow_)
+        DestroyWindow(messageWindow_);
+}
+
+Win32Backend* Win32Backend::Instance() { return instance; }
+
+std::unique_ptr<TWindowHandle> Win32Backend::CreateWindowHandle(TWinControl* control)
+{
+    std::unique_ptr<Win32Handle> handle;
+    switch (control->WidgetKind()) {
+    case wkForm: handle = std::make_unique<Win32FormHandle>(static_cast<TCustomForm*>(control)); break;
+    case wkButton: handle = std::make_unique<Win32ButtonHandle>(static_cast<TButton*>(control)); break;
+    case wkCheckBox: handle = std::make_unique<Win32CheckBoxHandle>(static_cast<TCheckBox*>(control)); break;
+    case wkComboBox: handle = std::make_unique<Win32ComboBoxHandle>(static_cast<TComboBox*>(control)); break;
+    case wkGroupBox: handle = std::make_unique<Win32GroupBoxHandle>(static_cast<TGroupBox*>(control)); break;
+    case wkListBox: handle = std::make_unique<Win32ListBoxHandle>(static_cast<TListBox*>(control)); break;
+    case wkMemo: handle = std::make_unique<Win32MemoHandle>(static_cast<TMemo*>(control)); break;
+    case wkRichEdit: handle = std::make_unique<Win32RichEditHandle>(static_cast<TRichEdit*>(control)); break;
+    case wkStatusBar: handle = std::make_unique<Win32StatusBarHandle>(static_cast<TStatusBar*>(control)); break;
+    default: handle = std::make_unique<Win32PaintedHandle>(control); break;
+    }
+    if (!handle->Window())
+        throw EOutOfResources("Error creating window");
+    return handle;
+}
+
+bool Win32Backend::DialogKey(const MSG& msg)
+{
+    const WPARAM key = msg.wParam;
+    if (msg.message != WM_KEYDOWN || (key != VK_RETURN && key != VK_ESCAPE))
+        return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0)
+        return false;
+    // A control that takes the key for itself (a multi-line edit, an open drop-down) keeps it.
+    MSG copy = msg;
+    const LRESULT wants = SendMessageA(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&copy));
+    if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+        return false;
+    auto* root = Win32Handle::Of(GetAncestor(msg.hwnd, GA_ROOT));
+    auto* form = root ? dynamic_cast<TCustomForm*>(root->Control()) : nullptr;
+    if (!form)
+        return false;
+    bool handled = false;
+    Guarded(form, [&] { handled = form->DialogKey(key); });
+    return handled;
+}
+
+void Win32Backend::Dispatch(tagMSG& msg)
+{
+    if (DialogKey(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+void Win32Backend::Run()
+{
+    running_ = true;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                running_ = false;
+                return;
+            }
+            Dispatch(msg);
+        }
+        // The queue has just run empty, paints included: the application's idle moment.
+        if (Application)
+            Application->Idle();
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            continue;
+        WaitMessage();
+    }
+}
+
+void Win32Backend::Quit()
+{
+    // Only a running loop ends; outside one there is nothing to end.
+    if (running_)
+        PostQuitMessage(0);
+}
+
+void Win32Backend::ProcessMessages()
+{
+    // Bounded, so that work that keeps posting more cannot hold the caller for good.
+    MSG msg;
+    for (int n = 0; n < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+        if (msg.message == WM_QUIT) {
+            if (running_)
+                PostQuitMessage(static_cast<int>(msg.wParam)); // for the loop that runs us
+            return;
+        }
+        Dispatch(msg);
+    }
+}
+
+void Win32Backend::Post(std::function<void()> fn)
+{
+    posted_.push_back(std::move(fn));
+    PostMessageA(messageWindow_, RunPostedMessage, 0, 0);
+}
+
+void Win32Backend::RunPosted()
+{
+    // One call per message, so that calls posted meanwhile keep their place in the queue.
+    if (posted_.empty())
+        return;
+    std::function<void()> fn = std::move(posted_.front());
+    posted_.pop_front();
+    Guarded(nullptr, fn);
+}
+
+void Win32Backend::TimerTicked(int id) { timers_->Tick(id); }
+
+TScreenMetrics Win32Backend::ScreenMetrics()
+{
+    TScreenMetrics m;
+    m.Width = GetSystemMetrics(SM_CXSCREEN);
+    m.Height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    m.PixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    RECT work{};
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        m.WorkArea = Rect(work.left, work.top, work.right, work.bottom);
+    else
+        m.WorkArea = Rect(0, 0, m.Width, m.Height);
+    return m;
+}
+
+TPoint Win32Backend::CursorPos()
+{
+    POINT p{};
+    ::GetCursorPos(&p);
+    return {p.x, p.y};
+}
+
+TFrameMetrics Win32Backend::FrameMetrics(TFormBorderStyle style, bool)
+{
+    // A maximised window keeps its frame, off the screen's edges.
+    DWORD windowStyle = 0, exStyle = 0;
+    Win32FormHandle::WindowStyles(style, false, windowStyle, exStyle);
+    RECT r{0, 0, 0, 0};
+    if (!AdjustWindowRectEx(&r, windowStyle, FALSE, exStyle))
+        return TBackend::FrameMetrics(style, false);
+    return {-r.left, -r.top, r.right, r.bottom};
+}
+
+int Win32Backend::MenuBarHeight() { return GetSystemMetrics(SM_CYMENU); }
+
+int Win32Backend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    // The classic box with the flags as given, owned by the active window.
+    const int answer = MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), flags);
+    return answer != 0 ? answer : IDCANCEL;
+}
+
+TTimerService& Win32Backend::Timers() { return *timers_; }
+
+HFONT__* Win32Backend::Font(const TFont& font)
+{
+    const TFontStyles s = font.Style();
+    const unsigned styles = (s.Contains(fsBold) ? 1u : 0u) | (s.Contains(fsItalic) ? 2u : 0u) |
+                            (s.Contains(fsUnderline) ? 4u : 0u) | (s.Contains(fsStrikeOut) ? 8u : 0u);
+    const auto key = std::make_tuple(font.Name(), font.Height(), styles, static_cast<int>(font.Charset()));
+    if (auto it = fonts_.find(key); it != fonts_.end())
+        return it->second;
+    // Heights mean what the classic font's mean: negative is the character height in
+    // pixels, positive the cell height.
+    HFONT f = CreateFontA(font.Height(), 0, 0, 0, (styles & 1) ? FW_BOLD : FW_NORMAL, (styles & 2) != 0,
+                          (styles & 4) != 0, (styles & 8) != 0, font.Charset(), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name().c_str());
+    if (!f)
+        f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts_[key] = f;
+    return f;
+}
+
+HBRUSH__* Win32Backend::Brush(std::uint32_t rgb)
+{
+    auto& brush = brushes_[rgb];
+    if (!brush)
+        brush = CreateSolidBrush(static_cast<COLORREF>(rgb));
+    return brush;
+}
+
+TPoint Win32Backend::MeasureText(const TFont& font, const std::string& text, int width, unsigned format)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font(font));
+    RECT r{0, 0, (format & DT_WORDBREAK) && width > 0 ? width : 1 << 20, 0};
+    int height = 0;
+    if (!text.empty())
+        height = ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
+    if (text.empty() || height == 0) {
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        r.right = r.left;
+        height = tm.tmHeight;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return {r.right - r.left, std::max<int>(height, static_cast<int>(r.bottom - r.top))};
+}
+
+void Win32Backend::DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                            const std::string& text, unsigned format)
+{
+    const TRect area = IntersectRect(IntersectRect(clip, rect), Rect(0, 0, surface.Width, surface.Height));
+    if (area.IsEmpty() || text.empty())
+        return;
+    const int w = area.Width(), h = area.Height();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return;
+    // The text goes over what the surface holds there.
+    auto* pixels = static_cast<std::uint8_t*>(bits);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * w * 4,
+                    surface.Bits + (area.Top + y) * surface.Stride + area.Left * 4, static_cast<std::size_t>(w) * 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, Font(font));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(font.Color())));
+    RECT r{rect.Left - area.Left, rect.Top - area.Top, rect.Right - area.Left, rect.Bottom - area.Top};
+    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format & ~DT_CALCRECT);
+    GdiFlush();
+    // The model's surfaces keep the fourth byte 0.
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = surface.Bits + (area.Top + y) * surface.Stride + area.Left * 4;
+        std::memcpy(row, pixels + static_cast<std::ptrdiff_t>(y) * w * 4, static_cast<std::size_t>(w) * 4);
+        for (int x = 0; x < w; ++x)
+            row[x * 4 + 3] = 0;
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+namespace {
+// Linking this library (an object library, so nothing is dropped) is what makes the
+// programs' windows Win32 windows.
+const bool registered =
+    RegisterScreenBackend([]() -> std::unique_ptr<TBackend> { return std::make_unique<Win32Backend>(); });
+} // namespace

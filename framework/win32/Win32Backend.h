@@ -1,0 +1,65 @@
+#pragma once
+
+#include "framework/backend/Backend.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+struct HBRUSH__;
+struct HFONT__;
+struct HWND__;
+struct tagMSG;
+class Win32TimerService;
+
+// The screen backend on the plain Win32 API: a window per windowed control, the system's
+// own controls for the standard ones, GDI for text, and the classic message loop.
+class Win32Backend : public TBackend {
+public:
+    Win32Backend();
+    ~Win32Backend() override;
+
+    static Win32Backend* Instance();
+
+    std::unique_ptr<TWindowHandle> CreateWindowHandle(TWinControl* control) override;
+    void Run() override;
+    void Quit() override;
+    void ProcessMessages() override;
+    void Post(std::function<void()> fn) override;
+    TScreenMetrics ScreenMetrics() override;
+    TPoint CursorPos() override;
+    TFrameMetrics FrameMetrics(TFormBorderStyle style, bool maximized) override;
+    int MenuBarHeight() override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    TTimerService& Timers() override;
+    TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format) override;
+    void DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                  const std::string& text, unsigned format) override;
+
+    // The system font for a model font, made once and kept while the backend lives.
+    HFONT__* Font(const TFont& font);
+    // A solid brush of a colour (0x00BBGGRR), made once and kept while the backend lives.
+    HBRUSH__* Brush(std::uint32_t rgb);
+    // The hidden window that receives posted calls and timer ticks.
+    HWND__* MessageWindow() const { return messageWindow_; }
+    // The message window's handlers: the calls posted so far, a timer's tick.
+    static constexpr unsigned RunPostedMessage = 0x8000 + 1; // WM_APP + 1
+    void RunPosted();
+    void TimerTicked(int id);
+
+private:
+    // Handles one message from the queue: dialog keys first, then the window's procedure.
+    void Dispatch(tagMSG& msg);
+    bool DialogKey(const tagMSG& msg);
+
+    HWND__* messageWindow_ = nullptr;
+    std::unique_ptr<Win32TimerService> timers_;
+    std::deque<std::function<void()>> posted_;
+    std::map<std::tuple<std::string, int, unsigned, int>, HFONT__*> fonts_;
+    std::map<std::uint32_t, HBRUSH__*> brushes_;
+    bool running_ = false;
+    bool quit_ = false;
+};

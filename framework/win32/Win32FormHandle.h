@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/backend/Backend.h"
+#include "framework/win32/Win32Handle.h"
+#include "framework/win32/Win32Painter.h"
+
+#include <memory>
+
+class TCustomForm;
+class Win32MenuBar;
+
+// The top-level window of a form. Its client area is the form's (the system keeps the
+// menu bar in the non-client area above it) and the model paints it.
+class Win32FormHandle : public Win32Handle {
+public:
+    explicit Win32FormHandle(TCustomForm* form);
+    ~Win32FormHandle() override;
+
+    TCustomForm* Form() const;
+    void Activate() override;
+    bool HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    // The window styles of a border style (style, extended style).
+    static void WindowStyles(TFormBorderStyle border, bool stayOnTop, unsigned long& style, unsigned long& exStyle);
+
+protected:
+    void SyncBounds() override;
+    void SyncKind(TSyncItems what) override;
+    void SyncVisible() override;
+    bool TakesMouseButtons() const override { return true; }
+
+private:
+    void ApplyStyles();
+    void ShowWindowInState();
+    void Prepaint();
+    void ApplyIcon();
+    // The system moved, sized, maximised, restored or minimised the window.
+    void WindowPositionChanged();
+
+    Win32Painter painter_;
+    std::unique_ptr<Win32MenuBar> menuBar_;
+    bool prepainted_ = false;
+    bool placing_ = false; // while the model's bounds are handed to the window
+    void* bigIcon_ = nullptr;
+    void* smallIcon_ = nullptr;
+};

@@ -1,0 +1,196 @@
+#include "framework/win32/Win32Handle.h"
+
+#include "framework/controls/WinControl.h"
+#include "framework/forms/Application.h"
+#include "framework/win32/Win32Api.h"
+#include "framework/win32/Win32Backend.h"
+
+#include <cstdint>
+
+namespace {
+const char* const kHandleProperty = "DioControlHandle";
+constexpr UINT_PTR kSubclassId = 1;
+} // namespace
+
+// Reaches the private parts of a handle from the window procedure.
+struct Win32HandleAccess {
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        auto* handle = reinterpret_cast<Win32Handle*>(data);
+        if (msg == WM_NCDESTROY) {
+            // The system takes a window when its parent goes: the handle is left without one.
+            RemoveWindowSubclass(hwnd, &Procedure, kSubclassId);
+            RemovePropA(hwnd, kHandleProperty);
+            if (handle->hwnd_ == hwnd)
+                handle->hwnd_ = nullptr;
+            return DefSubclassProc(hwnd, msg, wParam, lParam);
+        }
+        // Keeps the handle while its own message runs: a handler may free the control.
+        std::shared_ptr<bool> alive = handle->alive_;
+        const bool consumed = handle->PointerMessage(msg, wParam, lParam);
+        if (!*alive || consumed)
+            return 0;
+        LRESULT result = 0;
+        if (handle->HandleMessage(msg, wParam, lParam, result) || !*alive)
+            return result;
+        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    }
+};
+
+Win32Handle::Win32Handle(TWinControl* control) : control_(control) {}
+
+Win32Handle::~Win32Handle()
+{
+    *alive_ = false;
+    if (HWND hwnd = hwnd_) {
+        // Nothing that the window sends while it goes (deactivation, focus) reaches the model.
+        RemoveWindowSubclass(hwnd, &Win32HandleAccess::Procedure, kSubclassId);
+        RemovePropA(hwnd, kHandleProperty);
+        hwnd_ = nullptr;
+        DestroyWindow(hwnd);
+    }
+}
+
+void Win32Handle::Attach(HWND__* window)
+{
+    hwnd_ = window;
+    SetPropA(window, kHandleProperty, this);
+    SetWindowSubclass(window, &Win32HandleAccess::Procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT Win32Handle::DefaultProc(unsigned msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefSubclassProc(hwnd_, msg, wParam, lParam);
+}
+
+Win32Handle* Win32Handle::Of(HWND__* window)
+{
+    return window ? static_cast<Win32Handle*>(GetPropA(window, kHandleProperty)) : nullptr;
+}
+
+HWND__* Win32Handle::ParentWindow(TWinControl* control)
+{
+    TWinControl* parent = control->Parent();
+    if (!parent || !parent->Handle())
+        return nullptr;
+    return static_cast<Win32Handle*>(parent->Handle())->Window();
+}
+
+void Win32Handle::SyncBounds()
+{
+    SetWindowPos(hwnd_, nullptr, control_->Left(), control_->Top(), control_->Width(), control_->Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Handle::Sync(TSyncItems what)
+{
+    if (!hwnd_)
+        return;
+    syncing_ = true;
+    if (what.Contains(syBounds))
+        SyncBounds();
+    if (what.Contains(syEnabled))
+        EnableWindow(hwnd_, control_->Enabled());
+    if (what.Contains(syFont))
+        SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Win32Backend::Instance()->Font(*control_->Font())),
+                     TRUE);
+    if (what.Contains(syZOrder))
+        SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SyncKind(what);
+    if (what.Contains(syVisible) && hwnd_)
+        SyncVisible();
+    syncing_ = false;
+}
+
+void Win32Handle::SyncVisible() { ShowWindow(hwnd_, control_->Visible() ? SW_SHOWNA : SW_HIDE); }
+
+void Win32Handle::InvalidateRect(int left, int top, int right, int bottom)
+{
+    if (!hwnd_)
+        return;
+    const RECT r{left, top, right, bottom};
+    ::InvalidateRect(hwnd_, &r, FALSE);
+}
+
+void Win32Handle::Update()
+{
+    if (hwnd_)
+        UpdateWindow(hwnd_);
+}
+
+void Win32Handle::SetFocus()
+{
+    if (hwnd_)
+        ::SetFocus(hwnd_);
+}
+
+bool Win32Handle::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
+
+bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: break;
+    default: return false;
+    }
+    if (!Application || Application->PointerScripted())
+        return false;
+    const TPoint p{LParamX(lParam), LParamY(lParam)};
+    TWinControl* control = control_;
+    bool consumed = false;
+    if (msg == WM_MOUSEMOVE && !trackingLeave_) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd_, 0};
+        trackingLeave_ = TrackMouseEvent(&track) != 0;
+    }
+    if (msg == WM_MOUSELEAVE)
+        trackingLeave_ = false;
+    Guarded(control, [&] {
+        switch (msg) {
+        case WM_MOUSEMOVE: Application->PointerAt(control, p); break;
+        case WM_MOUSELEAVE: Application->PointerLeftWindow(control); break;
+        default:
+            if (!TakesMouseButtons())
+                break;
+            // The window keeps the pointer while the button is down, as the model's capture does.
+            if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
+                SetCapture(hwnd_);
+            else if (GetCapture() == hwnd_)
+                ReleaseCapture();
+            Application->MouseButton(control, p, msg);
+            consumed = true;
+            break;
+        }
+    });
+    return consumed;
+}
+
+bool Win32Handle::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+        // A system control asks its parent what to paint behind its caption: the model's
+        // colour of that control, else of this one (the system's own is not the form's).
+        const Win32Handle* child = Of(reinterpret_cast<HWND>(lParam));
+        const std::uint32_t rgb = ColorToRGB((child ? child->control_ : control_)->Color());
+        SetBkColor(reinterpret_cast<HDC>(wParam), static_cast<COLORREF>(rgb));
+        result = reinterpret_cast<LRESULT>(Win32Backend::Instance()->Brush(rgb));
+        return true;
+    }
+    if (msg == WM_COMMAND && lParam != 0) {
+        // System controls tell their parent; the control's own handle acts on it.
+        if (Win32Handle* child = Of(reinterpret_cast<HWND>(lParam))) {
+            const unsigned code = HIWORD(wParam);
+            std::shared_ptr<bool> alive = child->alive_;
+            TWinControl* control = child->control_;
+            Guarded(control, [&] {
+                if (*alive)
+                    child->Command(code);
+            });
+            result = 0;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,45 @@
+#include "framework/win32/Win32PaintedHandle.h"
+
+#include "framework/controls/WinControl.h"
+#include "framework/win32/Win32Api.h"
+#include "framework/win32/Win32Classes.h"
+
+Win32PaintedHandle::Win32PaintedHandle(TWinControl* control) : Win32Handle(control), painter_(control)
+{
+    HWND window = CreateWindowExA(0, Win32Classes::Panel, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                  control->Left(), control->Top(), control->Width(), control->Height(),
+                                  ParentWindow(control), nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!window)
+        return;
+    Attach(window);
+    Sync({syBounds, syEnabled, syFont, syZOrder, syVisible});
+}
+
+bool Win32PaintedHandle::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        painter_.Paint(dc, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
+        EndPaint(hwnd_, &ps);
+        result = 0;
+        return true;
+    }
+    case WM_ERASEBKGND: result = 1; return true; // the paint covers everything
+    default: return Win32Handle::HandleMessage(msg, wParam, lParam, result);
+    }
+}
+
+void Win32PaintedHandle::Prepaint()
+{
+    RECT r{};
+    if (hwnd_ && GetClientRect(hwnd_, &r))
+        painter_.Paint(nullptr, Rect(0, 0, r.right, r.bottom));
+}
+
+void Win32PaintedHandle::SyncKind(TSyncItems what)
+{
+    if (what.Contains(syColor) || what.Contains(syStyle) || what.Contains(syText))
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "framework/classes/Types.h"
+
+struct HDC__;
+class TWinControl;
+
+// Paints a control's client area the model draws: the dirty part (client coordinates)
+// goes through a 32-bit surface and onto dc with SetDIBitsToDevice. Without a dc only
+// the model paints (before a window is first shown). A failing paint is reported once,
+// from the message loop, until a paint succeeds again.
+class Win32Painter {
+public:
+    explicit Win32Painter(TWinControl* control) : control_(control) {}
+
+    void Paint(HDC__* dc, const TRect& dirty);
+
+private:
+    TWinControl* control_;
+    bool failed_ = false;
+};

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with Debian's mingw-w64 toolchain into build-windows/:
+# settings.exe, switchbox.exe, the example host, the simulated CARDDRV.dll with cardsim.exe
+# and the test programs, each statically linked so that it runs on its own.
+#
+# Installs what is missing from Debian's packages. libjpeg-turbo is cross-built from
+# Debian's own source package of the version the Linux build uses (the photograph then
+# decodes to the same pixels on both), fetched through a private apt configuration that
+# leaves the system's sources alone; GoogleTest from the sources Debian's googletest
+# package installs. Both are built once and kept in build-windows/deps.
+#
+# Extra arguments name the targets to build (default: everything).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=$top/build-windows
+deps=$out/deps
+prefix=$deps/install
+toolchain=$top/cmake/mingw-w64-x86_64.cmake
+
+packages=(
+  cmake ninja-build dpkg-dev
+  g++-mingw-w64-x86-64-posix nasm googletest libjpeg62-turbo-dev
+  wine64 xvfb xauth xdotool x11-utils imagemagick
+)
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+install_missing() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The system's Debian package sources as source-package entries, in a private apt state.
+private_apt() {
+  local apt=$deps/apt f
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/archives/partial"
+  rm -f "$apt/sources.list.d/"*
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    case "$f" in
+      *.sources) sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")" ;;
+      *) sed -nE 's/^deb[[:space:]]+/deb-src /p' "$f" >"$apt/sources.list.d/$(basename "$f" .list)-src.list" ;;
+    esac
+  done
+  APT_OPTS=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+            -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
+            -o "APT::Sandbox::User=root")
+  # Other repositories without source packages may fail here; Debian's are what counts.
+  apt-get "${APT_OPTS[@]}" update -qq || true
+}
+
+build_libjpeg() {
+  local version stamp src
+  version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo-dev)
+  stamp=$prefix/.libjpeg-turbo-$version
+  [ -f "$stamp" ] && return 0
+  echo "Cross-building libjpeg-turbo $version from Debian's source package"
+  private_apt
+  src=$deps/src
+  rm -rf "$src" && mkdir -p "$src"
+  (cd "$src" && apt-get "${APT_OPTS[@]}" source --download-only -qq "libjpeg-turbo=$version" &&
+    dpkg-source -x --no-check ./*.dsc libjpeg-turbo >/dev/null)
+  cmake -S "$src/libjpeg-turbo" -B "$deps/libjpeg-turbo-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=ON >"$deps/libjpeg-turbo-configure.log"
+  cmake --build "$deps/libjpeg-turbo-build" -j "$(nproc)"
+  cmake --install "$deps/libjpeg-turbo-build" >/dev/null
+  touch "$stamp"
+}
+
+build_googletest() {
+  local version stamp
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  stamp=$prefix/.googletest-$version
+  [ -f "$stamp" ] && return 0
+  echo "Cross-building GoogleTest $version from Debian's googletest sources"
+  cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON >"$deps/googletest-configure.log"
+  cmake --build "$deps/googletest-build" -j "$(nproc)"
+  cmake --install "$deps/googletest-build" >/dev/null
+  touch "$stamp"
+}
+
+install_missing
+mkdir -p "$deps"
+build_libjpeg
+build_googletest
+[ "${1:-}" = --deps-only ] && exit 0
+
+# Programs and the DLL in one folder, as Windows finds a program's libraries beside it.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if ! cmake -S "$top" -B "$out/project" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDIO_WINDOWS_DEPS="$prefix" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIO_BUILD_BENCHMARKS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$top/tools/wine-run.sh" \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out/project/bin" "${launcher[@]}" >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log"
+  exit 1
+fi
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$out/project" -j "$(nproc)" "${targets[@]}"
