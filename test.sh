@@ -7,3 +7,6 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/build.sh"
 cd "$top/build"
 ctest --output-on-failure -j 2 --timeout 600
+
+# The Windows programs: cross-built, their tests run under Wine (tools/test-windows.sh).
+"$top/tools/test-windows.sh"

@@ -24,3 +24,12 @@ target_compile_definitions(SwitchboxE2ETest PRIVATE
   DRIVER_DIR="$<TARGET_FILE_DIR:CARDDRV>"
   SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")
 add_dependencies(SwitchboxE2ETest switchbox cardsim CARDDRV)
+
+# The Windows programs under Wine. Not a test of this suite, which has no Windows build
+# beside it: tools/test-windows.sh runs it after building them.
+add_executable(WineE2ETest ${CMAKE_CURRENT_LIST_DIR}/e2e/WineE2ETest.cpp)
+target_link_libraries(WineE2ETest PRIVATE e2e_support framework setupctrls_blend GTest::gtest GTest::gtest_main)
+target_include_directories(WineE2ETest PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(WineE2ETest PRIVATE
+  CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg"
+  SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")

@@ -156,10 +156,15 @@ void VirtualDisplay::Stop()
 
 pid_t VirtualDisplay::Launch(const std::string& path, const std::vector<std::string>& env)
 {
+    return LaunchCommand({path}, env);
+}
+
+pid_t VirtualDisplay::LaunchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+{
     std::vector<std::string> all = env;
     all.push_back("DISPLAY=" + name_);
     all.push_back("QT_QPA_PLATFORM=xcb");
-    pid_t pid = Spawn({path}, all);
+    pid_t pid = Spawn(argv, all);
     if (pid > 0)
         launched_.push_back(pid);
     return pid;

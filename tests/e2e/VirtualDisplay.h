@@ -27,6 +27,8 @@ public:
 
     // Starts a program on this display; extra environment entries as "NAME=value".
     pid_t Launch(const std::string& path, const std::vector<std::string>& env = {});
+    // The same for a command with arguments (argv[0] found on PATH).
+    pid_t LaunchCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
     // Runs a command line on this display and returns its standard output.
     std::string Run(const std::string& command) const;
     QImage Screenshot() const;

@@ -1,0 +1,308 @@
+// The Windows programs (tools/build-windows.sh) under Wine on a virtual display:
+// settings.exe shows the photograph with the Connector ring exactly as the Linux build
+// blends it and opens the ring's popup by pointer; a click on a switchbox.exe output box
+// reaches the simulated CARDDRV.dll, as cardsim.exe reads it back.
+//
+// Run by tools/test-windows.sh, which provides the Wine prefix and tells where the
+// programs are (WINDOWS_PROGRAMS) and how to start them (WINE_RUN). With SCREENSHOT_DIR
+// set, the screens on the way are saved there.
+#include "VirtualDisplay.h"
+
+#include "SetupCtrls/BlendRing.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/JPEGImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Wine starts a program in a second or two, more on a busy machine.
+constexpr auto kDeadline = 60s;
+constexpr int kBoardW = 600, kBoardH = 424;
+const char* const kHelpTitle = "Instructions for Settings utility";
+// The Connector highlight on the board image.
+constexpr int kRingX = 16, kRingY = 72, kRingW = 105, kRingH = 241;
+const char* const kSwitchboxTitle = "PCIe-KRT-12/24 Switchbox";
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Program(const std::string& name) { return Env("WINDOWS_PROGRAMS") + "/bin/" + name; }
+
+// A Unix path as Wine's Z: drive shows it.
+std::string WindowsPath(const std::string& path)
+{
+    std::string out = "Z:" + path;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    return out;
+}
+
+bool SamePixel(const QImage& shot, int x, int y, const std::uint8_t* bgr)
+{
+    const QRgb p = shot.pixel(x, y);
+    return qRed(p) == bgr[2] && qGreen(p) == bgr[1] && qBlue(p) == bgr[0];
+}
+
+class WineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Env("WINDOWS_PROGRAMS").empty() || Env("WINE_RUN").empty() || Env("WINEPREFIX").empty())
+            GTEST_FAIL() << "run through tools/test-windows.sh (WINDOWS_PROGRAMS, WINE_RUN, WINEPREFIX)";
+        display = std::make_unique<VirtualDisplay>(VirtualDisplay::WindowManager::Openbox);
+        ASSERT_TRUE(display->Ok()) << "no virtual display";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            Save("failure");
+        display.reset();
+    }
+
+    pid_t Start(const std::string& exe, const std::vector<std::string>& env)
+    {
+        const pid_t pid = display->LaunchCommand({Env("WINE_RUN"), Program(exe)}, env);
+        EXPECT_GT(pid, 0);
+        return pid;
+    }
+
+    void Save(const std::string& name)
+    {
+        const std::string dir = Env("SCREENSHOT_DIR");
+        if (dir.empty() || !display)
+            return;
+        std::filesystem::create_directories(dir);
+        display->Screenshot().save(QString::fromStdString(dir + "/" + name + ".png"));
+    }
+
+    std::unique_ptr<VirtualDisplay> display;
+};
+
+class SettingsUnderWine : public WineEndToEnd {
+protected:
+    void SetUp() override
+    {
+        WineEndToEnd::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        std::ifstream in(CARD_JPEG, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        photo.LoadFromBytes(bytes.data(), bytes.size());
+        ASSERT_EQ(photo.Width(), kBoardW);
+        // The idle ring as the Linux build blends it over the photograph beneath.
+        ring.SetSize(kRingW, kRingH);
+        for (int y = 0; y < kRingH; ++y)
+            std::copy_n(photo.Bitmap().ScanLine(kRingY + y) + 4 * kRingX, 4 * kRingW, ring.ScanLine(y));
+        BlendRingReference(ring.ScanLine(0), ring.Stride(), kRingW - 1, kRingH - 1, 0.25f, 0x00FF0000, false);
+    }
+
+    // Where the photograph's first row is on the screen, outside the ring.
+    bool FindBoard(const QImage& shot)
+    {
+        const std::uint8_t* first = photo.Bitmap().ScanLine(0);
+        for (int top = 0; top + kBoardH <= shot.height(); ++top)
+            for (int left = 0; left + kBoardW <= shot.width(); ++left) {
+                bool same = true;
+                for (int x = 0; x < kBoardW && same; x += 23)
+                    same = SamePixel(shot, left + x, top, first + 4 * x);
+                if (same) {
+                    boardLeft = left;
+                    boardTop = top;
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    // Pixels of the ring's rectangle on screen that differ from the Linux build's.
+    int RingDifferences(const QImage& shot) const
+    {
+        int differ = 0;
+        for (int y = 0; y < kRingH; ++y)
+            for (int x = 0; x < kRingW; ++x)
+                differ += !SamePixel(shot, boardLeft + kRingX + x, boardTop + kRingY + y, ring.ScanLine(y) + 4 * x);
+        return differ;
+    }
+
+    bool Visible(const std::string& title) { return !display->WindowNamed(title).empty(); }
+
+    // The popup's client area. Wine draws a tool window's frame itself (the classic 4-pixel
+    // border and 16-pixel caption) inside the X window that the window manager sees.
+    QRect PopupClient() const
+    {
+        const QRect outer = display->ClientOf("Connector");
+        if (outer.size() == QSize(233 + 8, 118 + 24))
+            return outer.adjusted(4, 20, -4, -4);
+        return outer;
+    }
+
+    TJPEGImage photo;
+    TBitmap ring;
+    int boardLeft = 0, boardTop = 0;
+};
+
+TEST_F(SettingsUnderWine, ringMatchesTheLinuxBlendAndItsPopupOpensByPointer)
+{
+    const pid_t pid = Start("settings.exe", {});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Visible("Setup"); }, kDeadline)) << "no Setup window";
+
+    // The help window opens by itself; its Start button demonstrates the Connector with
+    // its popup pinned, and Done closes that.
+    QRect help;
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !(help = display->ClientOf(kHelpTitle)).isEmpty(); }, kDeadline))
+        << "the help window did not open by itself";
+    Save("settings-help");
+    display->Click(help.center().x(), help.bottom() - 8 - 12);
+    QRect popup;
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return (popup = PopupClient()).size() == QSize(233, 118); }, kDeadline))
+        << "Start did not open the Connector popup at its size: " << popup.width() << "x" << popup.height();
+    Save("settings-popup-pinned");
+    // Done. Wine may still be placing the popup when it first has its size: the click is
+    // repeated where the popup is now until it closes.
+    ASSERT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            popup = PopupClient();
+            display->Click(popup.x() + 169 + 29, popup.y() + 74 + 12);
+            return VirtualDisplay::WaitFor([&] { return !Visible("Connector"); }, 5s);
+        },
+        kDeadline))
+        << "Done did not close the popup";
+
+    // The idle ring, every pixel of its rectangle as on Linux.
+    QImage shot;
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return FindBoard(shot = display->Screenshot()); }, kDeadline))
+        << "the photograph is not on the screen";
+    int differ = -1;
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return (differ = RingDifferences(display->Screenshot())) == 0; }, 10s))
+        << differ << " of the ring's pixels differ from the Linux build's";
+
+    // Coming over the ring from outside the photograph opens its popup. The pointer comes
+    // in steps, as a hand moves it; a single jump from the closed popup's place is not
+    // always seen by Wine's windows.
+    ASSERT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            const int y = boardTop + kRingY + kRingH / 2;
+            for (int x : {boardLeft / 2, boardLeft - 2, boardLeft + kRingX + 8, boardLeft + kRingX + kRingW / 2})
+                display->MovePointer(x, y);
+            return VirtualDisplay::WaitFor([&] { return Visible("Connector"); }, 5s);
+        },
+        kDeadline))
+        << "the popup did not open by pointer";
+    // The ring turns bright, and the popup's Done button is painted.
+    EXPECT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            const QImage shot = display->Screenshot();
+            const QRect client = PopupClient();
+            return RingDifferences(shot) > kRingW * kRingH / 10 && client.size() == QSize(233, 118) &&
+                   shot.pixel(client.x() + 169 + 29, client.y() + 74 + 4) != qRgb(0, 0, 0);
+        },
+        kDeadline))
+        << "the ring did not light up or the popup was not painted";
+    Save("settings-popup");
+}
+
+class SwitchboxUnderWine : public WineEndToEnd {
+protected:
+    void SetUp() override
+    {
+        WineEndToEnd::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        char dir[] = "/tmp/switchbox-wine-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        work = dir;
+        simEnv = {"CARDDRV_SIM_CONFIG=" + WindowsPath(SWITCHBOX_CONFIG),
+                  "CARDDRV_SIM_STATE=" + WindowsPath(work + "/sim/state")};
+    }
+
+    void TearDown() override
+    {
+        WineEndToEnd::TearDown();
+        if (!work.empty())
+            std::filesystem::remove_all(work);
+    }
+
+    std::string Outputs() const
+    {
+        std::string command;
+        for (const std::string& e : simEnv)
+            command += e.substr(0, e.find('=') + 1) + "'" + e.substr(e.find('=') + 1) + "' ";
+        std::string out =
+            display->Run(command + "'" + Env("WINE_RUN") + "' '" + Program("cardsim.exe") + "' outputs 0");
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
+            out.pop_back();
+        return out;
+    }
+
+    void ClickAt(int x, int y) const { display->Click(client.x() + x, client.y() + y); }
+
+    std::string work;
+    std::vector<std::string> simEnv;
+    QRect client;
+};
+
+TEST_F(SwitchboxUnderWine, outputClickReachesTheSimulatedDriver)
+{
+    const pid_t pid = Start("switchbox.exe", simEnv);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return !(client = display->ClientOf(kSwitchboxTitle)).isEmpty(); }, kDeadline))
+        << "no switchbox window";
+
+    // Go, once the window is painted, fills the groups with boxes. Wine may still be
+    // settling the window when it first shows, so Go is pressed until they are there.
+    auto region = [&](const QImage& shot, int x, int y, int w, int h) {
+        return shot.copy(client.x() + x, client.y() + y, w, h);
+    };
+    ASSERT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            const QImage shot = display->Screenshot();
+            return region(shot, 424, 16, 80, 21) != region(shot, 424, 230, 80, 21);
+        },
+        kDeadline))
+        << "the window was not painted";
+    auto outputBoxShown = [&] {
+        const QImage box = region(display->Screenshot(), 2 + 40 * 4, 141, 17, 21);
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                if (box.pixel(x, y) != box.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            client = display->ClientOf(kSwitchboxTitle);
+            ClickAt(464, 26);
+            return VirtualDisplay::WaitFor(outputBoxShown, 5s);
+        },
+        kDeadline))
+        << "Go did not show the boxes";
+    std::string outputs = Outputs();
+    EXPECT_EQ(outputs, "0xFF00000A") << "the simulated card's outputs before any click";
+
+    // Output 4: client coordinates of the 24-channel layout (boxes 40 apart from 2,
+    // outputs 0-11 at 140).
+    ClickAt(2 + 40 * 4 + 8, 140 + 11);
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return (outputs = Outputs()) == "0x0000001A"; }, kDeadline))
+        << "the click on output 4 did not reach the driver: " << outputs;
+    Save("switchbox-running");
+}
+
+} // namespace
