@@ -196,15 +196,19 @@ TEST_F(SettingsUnderWine, ringMatchesTheLinuxBlendAndItsPopupOpensByPointer)
 
     // Coming over the ring from outside the photograph opens its popup. The pointer comes
     // in steps, as a hand moves it; a single jump from the closed popup's place is not
-    // always seen by Wine's windows.
+    // always seen by Wine's windows. A try that Wine answers late closes its popup on the
+    // next try's way out, so each try starts from no popup.
     ASSERT_TRUE(VirtualDisplay::WaitFor(
         [&] {
             const int y = boardTop + kRingY + kRingH / 2;
-            for (int x : {boardLeft / 2, boardLeft - 2, boardLeft + kRingX + 8, boardLeft + kRingX + kRingW / 2})
+            display->MovePointer(boardLeft / 2, y);
+            if (!VirtualDisplay::WaitFor([&] { return !Visible("Connector"); }, 15s))
+                return false;
+            for (int x : {boardLeft - 2, boardLeft + kRingX + 8, boardLeft + kRingX + kRingW / 2})
                 display->MovePointer(x, y);
-            return VirtualDisplay::WaitFor([&] { return Visible("Connector"); }, 5s);
+            return VirtualDisplay::WaitFor([&] { return Visible("Connector"); }, 15s);
         },
-        kDeadline))
+        2 * kDeadline))
         << "the popup did not open by pointer";
     // The ring turns bright, and the popup's Done button is painted.
     EXPECT_TRUE(VirtualDisplay::WaitFor(
