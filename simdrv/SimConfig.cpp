@@ -214,7 +214,9 @@ bool ParseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
 
 bool ReadSmallFile(const char* path, std::string& text, std::string& error)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, hanging the program
+    // at its card scan. What was opened is checked to be a regular file before any read.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;

@@ -1,9 +1,11 @@
 #include "simdrv/SimState.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,20 +58,32 @@ std::string ResolveStatePath()
 }
 
 RegisterFile::RegisterFile(const Config& cfg)
+    : onLost_([](const std::string& why) {
+          std::fprintf(stderr, "carddrv-sim: state file refused (%s); registers are private to this process\n",
+                       why.c_str());
+      })
 {
     // Anonymous pages, so both storage kinds are plain page-aligned memory.
     void* mem = ::mmap(nullptr, kStateSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mem == MAP_FAILED)
         throw std::bad_alloc();
-    state_ = static_cast<StateLayout*>(mem);
-    state_->magic = kStateMagic;
-    state_->version = kStateVersion;
-    state_->size = kStateSize;
-    state_->slots = kMaxCards;
-    Fill(state_, cfg);
+    private_ = static_cast<StateLayout*>(mem);
+    private_->magic = kStateMagic;
+    private_->version = kStateVersion;
+    private_->size = kStateSize;
+    private_->slots = kMaxCards;
+    Fill(private_, cfg);
+    state_ = private_;
 }
 
-RegisterFile::~RegisterFile() { ::munmap(state_, kStateSize); }
+RegisterFile::~RegisterFile()
+{
+    if (state_ != private_)
+        ::munmap(state_, kStateSize);
+    ::munmap(private_, kStateSize);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
@@ -97,7 +111,8 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return dir + " is writable by group or others";
 
     // openat() on the descriptor we checked, so the directory cannot be swapped underneath us.
-    Fd fd{::openat(dfd.fd, base.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    // O_NONBLOCK: a FIFO planted here must not hold the open; its kind is checked next.
+    Fd fd{::openat(dfd.fd, base.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600)};
     if (fd.fd < 0) {
         if (errno == ELOOP)
             return path + " is a symbolic link";
@@ -143,18 +158,57 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
     }
     ::flock(fd.fd, LOCK_UN);
 
-    ::munmap(state_, kStateSize);
+    // What the file holds now is what we carry on from should it be lost.
+    for (int i = 0; i < kMaxCards; ++i)
+        for (int w = 0; w < kRegisterBytes / 4; ++w)
+            Store(&private_->regs[i][w], Load(&s->regs[i][w]));
+    Store(&private_->loopback, Load(&s->loopback));
+
+    if (state_ != private_)
+        ::munmap(state_, kStateSize);
+    if (fd_ >= 0)
+        ::close(fd_);
     state_ = s;
-    shared_ = true;
+    // Kept open: its size is checked before every access.
+    fd_ = std::exchange(fd.fd, -1);
+    path_ = path;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     return {};
 }
 
+bool RegisterFile::Shared() const { return Live() != private_; }
+
 bool RegisterFile::StillAt(const std::string& path) const
 {
     struct stat st {};
-    return shared_ && ::lstat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+    return Shared() && ::lstat(path.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+}
+
+// Touching a mapped page beyond the end of its file raises SIGBUS, which would kill
+// the program, so the size is checked before each access. (A truncation landing
+// between this check and the access itself is not covered; that window is a few
+// instructions wide.)
+StateLayout* RegisterFile::Live() const
+{
+    if (state_ == private_)
+        return state_;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        Lose(ErrnoText("cannot inspect " + path_));
+    else if (st.st_size != static_cast<off_t>(kStateSize))
+        Lose(path_ + " shrank or grew to " + std::to_string(st.st_size) + " bytes while in use");
+    return state_;
+}
+
+void RegisterFile::Lose(const std::string& why) const
+{
+    ::munmap(state_, kStateSize);
+    state_ = private_;
+    ::close(fd_);
+    fd_ = -1;
+    if (onLost_)
+        onLost_(why);
 }
 
 bool RegisterFile::ValidAccess(int32_t card, int32_t offset, int width)
@@ -163,13 +217,13 @@ bool RegisterFile::ValidAccess(int32_t card, int32_t offset, int width)
            offset <= kRegisterBytes - width && offset % width == 0;
 }
 
-uint32_t* RegisterFile::Word(int32_t card, int32_t offset) const { return &state_->regs[card][offset / 4]; }
-
 // Narrow accesses are done on the containing 32-bit word, so the file only ever
 // sees 32-bit atomics and byte n of a register is bits 8n..8n+7 of its value.
 uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 {
-    const uint32_t v = Load(Word(card, offset));
+    const int word = offset / 4;
+    const uint32_t v = Load(&Live()->regs[card][word]);
+    Store(&private_->regs[card][word], v);
     if (width == 4)
         return v;
     const uint32_t mask = width == 1 ? 0xFFu : 0xFFFFu;
@@ -178,7 +232,8 @@ uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 
 void RegisterFile::Write(int32_t card, int32_t offset, int width, uint32_t value)
 {
-    uint32_t* w = Word(card, offset);
+    StateLayout* s = Live();
+    uint32_t* w = &s->regs[card][offset / 4];
     if (width == 4) {
         Store(w, value);
     } else {
@@ -189,26 +244,52 @@ void RegisterFile::Write(int32_t card, int32_t offset, int width, uint32_t value
                                             __ATOMIC_SEQ_CST)) {
         }
     }
-    // Loopback: whatever the outputs now hold shows up on the inputs.
-    if (offset / 4 == 0 && Loopback())
-        Store(&state_->regs[card][1], Load(w));
+    Mirrored(s, card, offset);
 }
 
 void RegisterFile::SetBits(int32_t card, int32_t offset, uint32_t mask, bool on)
 {
-    uint32_t* w = Word(card, offset);
+    StateLayout* s = Live();
+    uint32_t* w = &s->regs[card][offset / 4];
     if (on)
         __atomic_fetch_or(w, mask, __ATOMIC_SEQ_CST);
     else
         __atomic_fetch_and(w, ~mask, __ATOMIC_SEQ_CST);
-    if (offset / 4 == 0 && Loopback())
-        Store(&state_->regs[card][1], Load(w));
+    Mirrored(s, card, offset);
 }
 
-bool RegisterFile::Loopback() const { return Load(&state_->loopback) != 0; }
+// After a write: loopback copies whatever the outputs now hold to the inputs, and the
+// private copy takes the new values.
+void RegisterFile::Mirrored(StateLayout* s, int32_t card, int32_t offset)
+{
+    const int word = offset / 4;
+    const bool loopback = Load(&s->loopback) != 0;
+    if (word == 0 && loopback)
+        Store(&s->regs[card][1], Load(&s->regs[card][0]));
+    Store(&private_->loopback, loopback ? 1 : 0);
+    Store(&private_->regs[card][word], Load(&s->regs[card][word]));
+    Store(&private_->regs[card][1], Load(&s->regs[card][1]));
+}
 
-void RegisterFile::SetLoopback(bool on) { Store(&state_->loopback, on ? 1 : 0); }
+bool RegisterFile::Loopback() const
+{
+    const uint32_t on = Load(&Live()->loopback);
+    Store(&private_->loopback, on);
+    return on != 0;
+}
 
-void RegisterFile::Reset(const Config& cfg) { Fill(state_, cfg); }
+void RegisterFile::SetLoopback(bool on)
+{
+    Store(&Live()->loopback, on ? 1 : 0);
+    Store(&private_->loopback, on ? 1 : 0);
+}
+
+void RegisterFile::Reset(const Config& cfg)
+{
+    StateLayout* s = Live();
+    Fill(s, cfg);
+    if (s != private_)
+        Fill(private_, cfg);
+}
 
 } // namespace simdrv

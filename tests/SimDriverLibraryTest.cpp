@@ -4,12 +4,20 @@
 
 #include "simdrv/SimState.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -306,6 +314,97 @@ TEST_F(SimDriverLibrary, unsafeOrForeignStateFilesAreNotUsed)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("state file refused"), std::string::npos) << err;
         c.verifyUntouched(path);
+    }
+}
+
+// Runs body in a child process and returns what it reported, or how the child failed
+// to: a crash or a hang ends that case, not the whole suite.
+std::string ReportFromChild(const std::function<std::string()>& body)
+{
+    constexpr auto deadline = std::chrono::seconds(10);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string report = body();
+        const ssize_t written = ::write(fds[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string report;
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    bool ended = false;
+    while (!ended) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buf[1024];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n > 0)
+            report.append(buf, static_cast<std::size_t>(n));
+        ended = n <= 0;
+    }
+    ::close(fds[0]);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ended)
+        return "hung: no answer within " + std::to_string(deadline.count()) + " s";
+    if (WIFSIGNALED(status))
+        return std::string("killed by signal: ") + ::strsignal(WTERMSIG(status));
+    return report;
+}
+
+std::string Hex(std::uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", v);
+    return buf;
+}
+
+TEST_F(SimDriverLibrary, hostileFilesNeitherHangNorKillTheProgram)
+{
+    const fs::path fifo = Cards.Dir() / "fifo.conf";
+    const fs::path state = Cards.StatePath();
+    struct Case {
+        const char* what;
+        std::function<std::string()> run; // in the child; reports what the program saw
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"config path names a FIFO",
+         [&] {
+             ::mkfifo(fifo.c_str(), 0600);
+             ::setenv("CARDDRV_SIM_CONFIG", fifo.c_str(), 1);
+             ::testing::internal::CaptureStderr();
+             const std::int32_t cards = Rescan();
+             return std::to_string(cards) + " cards; " + ::testing::internal::GetCapturedStderr();
+         },
+         "0 cards; carddrv-sim: config " + fifo.string() + ": not a regular file; simulating no cards\n"},
+        {"state file truncated to 0 bytes while in use",
+         [&] {
+             Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x5A);
+             fs::resize_file(state, 0);
+             ::testing::internal::CaptureStderr();
+             std::string seen = Hex(Driver().inL(0, CARDDRV_REG_OUTPUTS));
+             Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x7);
+             seen += " " + Hex(Driver().inL(0, CARDDRV_REG_OUTPUTS));
+             const std::int32_t cards = Rescan();
+             seen += " " + Hex(Driver().inL(0, CARDDRV_REG_OUTPUTS));
+             return seen + "; " + std::to_string(cards) + " cards; " + ::testing::internal::GetCapturedStderr();
+         },
+         // The registers carry on privately from the last values, warned about once.
+         "0x5A 0x7 0x7; 2 cards; carddrv-sim: state file refused (" + state.string() +
+             " shrank or grew to 0 bytes while in use); registers are private to this process\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReportFromChild(c.run), c.expected);
     }
 }
 
