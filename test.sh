@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite (unit, integration
-# and end-to-end; the end-to-end tests start their own virtual displays).
+# The whole check, as CI runs it: installs what is missing, builds, runs the whole test
+# suite (unit, integration and end-to-end; the end-to-end tests start their own virtual
+# displays), then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, then each fuzz target briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
+started=$SECONDS
+phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
+
+phase "setup and build"
 "$top/tools/setup.sh"
 "$top/tools/build.sh"
-cd "$top/build"
-ctest --output-on-failure -j 2 --timeout 600
+phase "test suite"
+(cd "$top/build" && ctest --output-on-failure -j 2 --timeout 600)
+phase "test suite under the sanitizers"
+"$top/tools/sanitize.sh"
+phase "fuzz targets, briefly"
+"$top/tools/fuzz.sh" -t 15
+phase "done"

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   fonts-dejavu-core fonts-liberation2 fonts-croscore
+  clang libclang-rt-14-dev
 )
 
 missing=()
