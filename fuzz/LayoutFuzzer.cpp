@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     Clock = new TManualClock;
     App = new TApplication(nullptr);
+    App->Initialize(); // no screen backend is linked: the model's headless defaults
     App->SetTimerService(Clock);
     return 0;
 }

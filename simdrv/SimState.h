@@ -49,8 +49,8 @@ public:
     // then stays in private memory.
     std::string Attach(const std::string& path, const Config& cfg);
 
-    // Whether the registers are in the state file. A file that loses its size while
-    // mapped (truncated behind our back) is dropped before any access could fault: the
+    // Whether the registers are in the state file. A file whose size changes while
+    // mapped (truncated behind our back, say) is dropped before any access could fault: the
     // registers go on in private memory with the last values this object saw, and the
     // lost handler is told why, once.
     bool Shared() const;
