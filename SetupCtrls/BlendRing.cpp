@@ -3,11 +3,17 @@
 // (other alphas are handed to the reference).
 //
 // How it stays exact while skipping work:
+//  * Positions: u, v and d come from the rules in BlendRingRules.h, shared
+//    with the reference. u*u does not depend on the row, so it is worked
+//    out once per column (kept in a fixed-size table; wider pictures
+//    recompute it). The vector code adds v*v in double and converts once,
+//    checking every sum for a float tie and settling those exactly as
+//    DistanceSquared does.
 //  * Rows: the pixels with d < 1 form one run of columns, and so do those of
-//    the inner disc. u(x) = float(x)*sx - 1 never decreases with x and every
-//    rounding step after it is monotonic, so d only falls while u < 0 and
-//    only rises once u >= 0. The run ends are searched for with the very
-//    same float operations as the reference, so they are exact.
+//    the inner disc. u(x) never decreases with x and every rounding after it
+//    is monotonic, so d only falls while u < 0 and only rises once u >= 0.
+//    The run ends are searched for with the reference's d, so they are
+//    exact.
 //  * Disc: one weight for all its pixels, so each channel's result depends
 //    on the old byte alone: a 256-entry table per call, filled with the
 //    reference's double arithmetic. With AVX2 the lookups are replaced by
@@ -32,17 +38,11 @@
 //    processors use the scalar loop over the runs.
 
 #include "SetupCtrls/BlendRing.h"
+#include "SetupCtrls/BlendRingRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#ifdef __FAST_MATH__
-#error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
-#endif
-#ifdef __clang__
-#pragma STDC FP_CONTRACT OFF // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
-#endif
 
 #if defined(__x86_64__) || defined(_M_X64) || (defined(__i386__) && defined(__SSE2__))
 #define BLENDRING_X86 1
@@ -61,8 +61,6 @@
 namespace BlendRingDetail {
 namespace {
 
-constexpr float kInnerDisc = 0.5929f; // 0.77 squared
-constexpr float kDiscWeight = 0.16f;
 // A float blend this close to a half-integer is redone in double.
 constexpr float kSafeRounding = 0.5f - 0x1p-14f;
 
@@ -92,11 +90,19 @@ struct RowRuns {
     int ringBegin, discBegin, discEnd, ringEnd;
 };
 
-inline float DistSq(int x, float sx, float vv)
-{
-    const float u = float(x) * sx - 1.0f;
-    return u * u + vv;
-}
+// u*u of each column. Looked up when the picture is no wider than the table
+// (which has a fixed size: the blend allocates nothing), else recomputed.
+struct ColumnSquares {
+    static constexpr int kCapacity = 1024;
+
+    const double* table; // nullptr: recompute
+    float sx;
+
+    double operator()(int x) const { return table ? table[x] : Square(Position(x, sx)); }
+};
+
+// vv is the row's v*v, exact in double.
+inline float DistSq(int x, const ColumnSquares& squares, double vv) { return DistanceSquared(squares(x), vv); }
 
 // First index in [lo, hi) where pred holds, pred being false then true.
 // The guess is meant to be the index just before it: then three independent
@@ -122,26 +128,27 @@ int FirstTrue(int lo, int hi, int guess, Pred pred)
 // First column with u >= 0: d falls before it and rises from there on.
 int FindCentre(int width, float sx)
 {
-    return FirstTrue(0, width, (width - 1) / 2, [&](int x) { return float(x) * sx - 1.0f >= 0.0f; });
+    return FirstTrue(0, width, (width - 1) / 2, [&](int x) { return Position(x, sx) >= 0.0f; });
 }
 
-RowRuns FindRuns(int width, int centre, float sx, float halfWidth, float vv)
+RowRuns FindRuns(int width, int centre, const ColumnSquares& squares, float halfWidth, double vv)
 {
     // The boundaries lie near (1 -+ sqrt(limit - vv)) * maxX/2; only the
     // float predicates below decide them.
     auto guess = [&](float reach, float side) { return int((1.0f + side * reach) * halfWidth); };
     RowRuns r;
-    const float ring = std::sqrt(1.0f - vv);
-    r.ringBegin = FirstTrue(0, centre, guess(ring, -1), [&](int x) { return DistSq(x, sx, vv) < 1.0f; });
-    r.ringEnd = FirstTrue(centre, width, guess(ring, 1), [&](int x) { return !(DistSq(x, sx, vv) < 1.0f); });
+    const float ring = std::sqrt(float(1.0 - vv));
+    r.ringBegin = FirstTrue(0, centre, guess(ring, -1), [&](int x) { return DistSq(x, squares, vv) < 1.0f; });
+    r.ringEnd = FirstTrue(centre, width, guess(ring, 1), [&](int x) { return !(DistSq(x, squares, vv) < 1.0f); });
     if (!(vv < kInnerDisc)) { // d >= v*v: no disc in this row
         r.discBegin = r.discEnd = centre;
         return r;
     }
-    const float disc = std::sqrt(kInnerDisc - vv);
+    const float disc = std::sqrt(float(kInnerDisc - vv));
     r.discBegin =
-        FirstTrue(r.ringBegin, centre, guess(disc, -1), [&](int x) { return DistSq(x, sx, vv) < kInnerDisc; });
-    r.discEnd = FirstTrue(centre, r.ringEnd, guess(disc, 1), [&](int x) { return !(DistSq(x, sx, vv) < kInnerDisc); });
+        FirstTrue(r.ringBegin, centre, guess(disc, -1), [&](int x) { return DistSq(x, squares, vv) < kInnerDisc; });
+    r.discEnd =
+        FirstTrue(centre, r.ringEnd, guess(disc, 1), [&](int x) { return !(DistSq(x, squares, vv) < kInnerDisc); });
     return r;
 }
 
@@ -187,9 +194,9 @@ void DiscScalar(std::uint8_t* row, int begin, int end, const DiscTable& table)
     }
 }
 
-void RingPixelScalar(std::uint8_t* p, int x, float vv, const Params& prm)
+void RingPixelScalar(std::uint8_t* p, int x, const ColumnSquares& squares, double vv, const Params& prm)
 {
-    const float r = std::sqrt(DistSq(x, prm.sx, vv));
+    const float r = std::sqrt(DistSq(x, squares, vv));
     float k = 1.0f - 8.0f * std::fabs(r - 0.875f);
     if (prm.whiteCore) {
         k = 2.0f * k;
@@ -206,13 +213,14 @@ void RingPixelScalar(std::uint8_t* p, int x, float vv, const Params& prm)
 }
 
 // The whole inside of a row, one pixel at a time.
-void RowScalar(std::uint8_t* row, const RowRuns& runs, float vv, const Params& prm, const DiscTable& table)
+void RowScalar(std::uint8_t* row, const RowRuns& runs, const ColumnSquares& squares, double vv, const Params& prm,
+               const DiscTable& table)
 {
     for (int x = runs.ringBegin; x < runs.discBegin; ++x)
-        RingPixelScalar(row + 4 * std::ptrdiff_t(x), x, vv, prm);
+        RingPixelScalar(row + 4 * std::ptrdiff_t(x), x, squares, vv, prm);
     DiscScalar(row, runs.discBegin, runs.discEnd, table);
     for (int x = runs.discEnd; x < runs.ringEnd; ++x)
-        RingPixelScalar(row + 4 * std::ptrdiff_t(x), x, vv, prm);
+        RingPixelScalar(row + 4 * std::ptrdiff_t(x), x, squares, vv, prm);
 }
 
 struct ScalarKernel {
@@ -220,6 +228,7 @@ struct ScalarKernel {
 
     const Params& prm;
     DiscTable& table;
+    const ColumnSquares& squares;
 
     void FillDisc() const { FillDiscScalar(prm, table); }
 };
@@ -234,6 +243,7 @@ struct Sse2Kernel {
 
     const Params& prm;
     DiscTable& table;
+    const ColumnSquares& squares;
 
     static __m128i Select(__m128i mask, __m128i a, __m128i b) // mask ? a : b
     {
@@ -277,13 +287,51 @@ struct Sse2Kernel {
         return _mm_slli_epi32(_mm_unpacklo_epi64(_mm_cvtpd_epi32(lo), _mm_cvtpd_epi32(hi)), 8 * C);
     }
 
+    static __m128d SquaredPosition(__m128i col, __m128d sx)
+    {
+        const __m128d u =
+            _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(_mm_mul_pd(_mm_cvtepi32_pd(col), sx), _mm_set1_pd(1.0))));
+        return _mm_mul_pd(u, u);
+    }
+
+    // uu + vv as DistanceSquared leaves it before the conversion to float.
+    [[gnu::always_inline]] static __m128d SumOffTies(__m128d uu, __m128d vv)
+    {
+        const __m128d s = _mm_add_pd(uu, vv);
+        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(s), _mm_set1_epi64x(0x1FFFFFFF)),
+                                            _mm_set1_epi64x(0x10000000));
+        const __m128i tie = _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 2, 0, 0)); // the low half of each double decides
+        if (_mm_movemask_pd(_mm_castsi128_pd(tie)) == 0) [[likely]]
+            return s;
+        const __m128d vvPart = _mm_sub_pd(s, uu);
+        const __m128d error = _mm_add_pd(_mm_sub_pd(uu, _mm_sub_pd(s, vvPart)), _mm_sub_pd(vv, vvPart));
+        const __m128d zero = _mm_setzero_pd();
+        const __m128i step = _mm_sub_epi64(_mm_castpd_si128(_mm_cmplt_pd(error, zero)),
+                                           _mm_castpd_si128(_mm_cmpgt_pd(error, zero))); // +1, -1 or 0
+        return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(s), _mm_and_si128(tie, step)));
+    }
+
+    // d of columns start..start+3, exactly as DistSq gives it.
+    [[gnu::always_inline]] __m128 DistSqs(int start, double rowVv) const
+    {
+        __m128d lo, hi;
+        if (squares.table) {
+            lo = _mm_loadu_pd(squares.table + start);
+            hi = _mm_loadu_pd(squares.table + start + 2);
+        } else {
+            const __m128i col = _mm_add_epi32(_mm_set1_epi32(start), _mm_setr_epi32(0, 1, 2, 3));
+            lo = SquaredPosition(col, _mm_set1_pd(prm.sx));
+            hi = SquaredPosition(_mm_unpackhi_epi64(col, col), _mm_set1_pd(prm.sx));
+        }
+        const __m128d vv = _mm_set1_pd(rowVv);
+        return _mm_movelh_ps(_mm_cvtpd_ps(SumOffTies(lo, vv)), _mm_cvtpd_ps(SumOffTies(hi, vv)));
+    }
+
     // Pixels start..start+3; lanes below firstLane are left as they are.
-    void Ring(std::uint8_t* row, int start, int firstLane, float rowVv) const
+    void Ring(std::uint8_t* row, int start, int firstLane, double rowVv) const
     {
         const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-        const __m128 x = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(start), lane));
-        const __m128 u = _mm_sub_ps(_mm_mul_ps(x, _mm_set1_ps(prm.sx)), _mm_set1_ps(1.0f));
-        const __m128 d = _mm_add_ps(_mm_mul_ps(u, u), _mm_set1_ps(rowVv));
+        const __m128 d = DistSqs(start, rowVv);
         const __m128 inside = _mm_and_ps(_mm_cmplt_ps(d, _mm_set1_ps(1.0f)),
                                          _mm_castsi128_ps(_mm_cmpgt_epi32(lane, _mm_set1_epi32(firstLane - 1))));
         const __m128 disc = _mm_cmplt_ps(d, _mm_set1_ps(kInnerDisc));
@@ -342,7 +390,8 @@ struct Avx2Kernel {
 
     const Params& prm;
     DiscTable& table;
-    Sse2Kernel narrow{prm, table};
+    const ColumnSquares& squares;
+    Sse2Kernel narrow{prm, table, squares};
 
     BLENDRING_TARGET_AVX2 static __m256i Load(const void* p)
     {
@@ -382,13 +431,50 @@ struct Avx2Kernel {
         return _mm256_slli_epi32(_mm256_set_m128i(_mm256_cvtpd_epi32(hi), _mm256_cvtpd_epi32(lo)), 8 * C);
     }
 
+    BLENDRING_TARGET_AVX2 static __m256d SquaredPosition(__m128i col, __m256d sx)
+    {
+        const __m256d u = _mm256_cvtps_pd(
+            _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(col), sx), _mm256_set1_pd(1.0))));
+        return _mm256_mul_pd(u, u);
+    }
+
+    // As Sse2Kernel::SumOffTies.
+    [[gnu::always_inline]] BLENDRING_TARGET_AVX2 static __m256d SumOffTies(__m256d uu, __m256d vv)
+    {
+        const __m256d s = _mm256_add_pd(uu, vv);
+        const __m256i tie = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_castpd_si256(s), _mm256_set1_epi64x(0x1FFFFFFF)),
+                                               _mm256_set1_epi64x(0x10000000));
+        if (_mm256_testz_si256(tie, tie)) [[likely]]
+            return s;
+        const __m256d vvPart = _mm256_sub_pd(s, uu);
+        const __m256d error = _mm256_add_pd(_mm256_sub_pd(uu, _mm256_sub_pd(s, vvPart)), _mm256_sub_pd(vv, vvPart));
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256i step = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_cmp_pd(error, zero, _CMP_LT_OQ)),
+                                              _mm256_castpd_si256(_mm256_cmp_pd(error, zero, _CMP_GT_OQ)));
+        return _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(s), _mm256_and_si256(tie, step)));
+    }
+
+    // d of columns start..start+7, exactly as DistSq gives it.
+    [[gnu::always_inline]] BLENDRING_TARGET_AVX2 __m256 DistSqs(int start, double rowVv) const
+    {
+        __m256d lo, hi;
+        if (squares.table) {
+            lo = _mm256_loadu_pd(squares.table + start);
+            hi = _mm256_loadu_pd(squares.table + start + 4);
+        } else {
+            const __m128i col = _mm_add_epi32(_mm_set1_epi32(start), _mm_setr_epi32(0, 1, 2, 3));
+            lo = SquaredPosition(col, _mm256_set1_pd(prm.sx));
+            hi = SquaredPosition(_mm_add_epi32(col, _mm_set1_epi32(4)), _mm256_set1_pd(prm.sx));
+        }
+        const __m256d vv = _mm256_set1_pd(rowVv);
+        return _mm256_set_m128(_mm256_cvtpd_ps(SumOffTies(hi, vv)), _mm256_cvtpd_ps(SumOffTies(lo, vv)));
+    }
+
     // Pixels start..start+7; lanes below firstLane are left as they are.
-    BLENDRING_TARGET_AVX2 void Ring(std::uint8_t* row, int start, int firstLane, float rowVv) const
+    BLENDRING_TARGET_AVX2 void Ring(std::uint8_t* row, int start, int firstLane, double rowVv) const
     {
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256 x = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(start), lane));
-        const __m256 u = _mm256_sub_ps(_mm256_mul_ps(x, _mm256_set1_ps(prm.sx)), _mm256_set1_ps(1.0f));
-        const __m256 d = _mm256_add_ps(_mm256_mul_ps(u, u), _mm256_set1_ps(rowVv));
+        const __m256 d = DistSqs(start, rowVv);
         const __m256 inside =
             _mm256_and_ps(_mm256_cmp_ps(d, _mm256_set1_ps(1.0f), _CMP_LT_OQ),
                           _mm256_castsi256_ps(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(firstLane - 1))));
@@ -508,7 +594,7 @@ struct Avx2Kernel {
 // runs on past `to`, where its own masks decide. Returns the first column
 // not yet done.
 template <class Kernel>
-[[gnu::always_inline]] inline int RingRun(const Kernel& kernel, std::uint8_t* row, int from, int to, float vv)
+[[gnu::always_inline]] inline int RingRun(const Kernel& kernel, std::uint8_t* row, int from, int to, double vv)
 {
     constexpr int N = Kernel::kLanes;
     int x = from;
@@ -533,24 +619,28 @@ template <class Kernel>
 [[gnu::always_inline]] inline void Rows(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int maxX, int maxY, float sy,
                                         const Params& prm)
 {
-    DiscTable table;
-    const Kernel kernel{prm, table};
-    kernel.FillDisc();
     const int width = maxX + 1;
+    alignas(32) double squareTable[ColumnSquares::kCapacity];
+    const ColumnSquares squares{width <= ColumnSquares::kCapacity ? squareTable : nullptr, prm.sx};
+    if (squares.table)
+        for (int x = 0; x < width; ++x)
+            squareTable[x] = Square(Position(x, prm.sx));
+    DiscTable table;
+    const Kernel kernel{prm, table, squares};
+    kernel.FillDisc();
     const int centre = FindCentre(width, prm.sx);
     const float halfWidth = 0.5f * float(maxX);
     for (int y = 0; y <= maxY; ++y) {
-        const float v = float(y) * sy - 1.0f;
-        const float vv = v * v;
-        if (!(vv < 1.0f)) // d >= v*v for every column
+        const double vv = Square(Position(y, sy));
+        if (!(vv < 1.0)) // d >= v*v for every column
             continue;
         std::uint8_t* row = firstRow + std::ptrdiff_t(y) * rowStride;
-        const RowRuns runs = FindRuns(width, centre, prm.sx, halfWidth, vv);
+        const RowRuns runs = FindRuns(width, centre, squares, halfWidth, vv);
         if constexpr (Kernel::kLanes == 1) {
-            RowScalar(row, runs, vv, prm, table);
+            RowScalar(row, runs, squares, vv, prm, table);
         } else {
             if (width < Kernel::kLanes) { // a vector would leave the row
-                RowScalar(row, runs, vv, prm, table);
+                RowScalar(row, runs, squares, vv, prm, table);
                 continue;
             }
             int x = RingRun(kernel, row, runs.ringBegin, runs.discBegin, vv);

@@ -1,24 +1,19 @@
 // The per-pixel definition of the highlight ring, kept deliberately plain: it
-// is what the fast path in BlendRing.cpp must match byte for byte.
-//
-// Must be compiled without fast-math and with -ffp-contract=off: every float
-// and double operation below is rounded on its own.
+// is what the fast path in BlendRing.cpp must match byte for byte. Every float
+// and double operation below is rounded on its own (see BlendRingRules.h).
 
 #include "SetupCtrls/BlendRing.h"
+#include "SetupCtrls/BlendRingRules.h"
 
 #include <cmath>
 
-#ifdef __FAST_MATH__
-#error "BlendRing must not be compiled with fast-math: the results are defined bit for bit"
-#endif
-#ifdef __clang__
-#pragma STDC FP_CONTRACT OFF // clang fuses a*b+c by default; GCC needs -ffp-contract=off instead
-#endif
+using BlendRingDetail::DistanceSquared;
+using BlendRingDetail::kDiscWeight;
+using BlendRingDetail::kInnerDisc;
+using BlendRingDetail::Position;
+using BlendRingDetail::Square;
 
 namespace {
-
-constexpr float kInnerDisc = 0.5929f; // 0.77 squared
-constexpr float kDiscWeight = 0.16f;
 
 std::uint8_t Mix(std::uint8_t old, double tint, float w, float k)
 {
@@ -46,10 +41,10 @@ void BlendRingReference(std::uint8_t* firstRow, std::ptrdiff_t rowStride, int ma
 
     for (int y = 0; y <= maxY; ++y) {
         std::uint8_t* row = firstRow + std::ptrdiff_t(y) * rowStride;
-        const float v = float(y) * sy - 1.0f;
+        const float v = Position(y, sy);
         for (int x = 0; x <= maxX; ++x) {
-            const float u = float(x) * sx - 1.0f;
-            const float d = u * u + v * v;
+            const float u = Position(x, sx);
+            const float d = DistanceSquared(Square(u), Square(v));
             if (d >= 1.0f)
                 continue;
             std::uint8_t* p = row + 4 * std::ptrdiff_t(x);

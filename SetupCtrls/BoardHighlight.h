@@ -12,6 +12,7 @@
 
 class TBitmap;
 class TMainMenu;
+class TMenuItem;
 class TPopupForm;
 class TRadioPanel;
 
@@ -98,6 +99,8 @@ protected:
 
 private:
     void FirstPaint();
+    // The top-level menus of this highlight's kind in the board's menu, in order.
+    std::vector<TMenuItem*> KindMenus() const;
     bool OnBoardImage() const;
     // The highlights linked with this one (itself included), in the parent's order at
     // the moment of the call; empty unless the parent is a board image.

@@ -100,21 +100,26 @@ void TBoardHighlight::BuildMenu()
         kindMenu->Add(makeEntry());
 }
 
-void TBoardHighlight::CheckMenuItem(bool Value)
+std::vector<TMenuItem*> TBoardHighlight::KindMenus() const
 {
+    std::vector<TMenuItem*> menus;
     if (!boardMenu_)
-        return;
+        return menus;
     TMenuItem* root = boardMenu_->Items();
     const std::string kind = KindCaption(highlightType_);
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* kindMenu = root->Items(i);
-        if (kindMenu->Caption() != kind)
-            continue;
+    for (int i = 0; i < root->Count(); ++i)
+        if (root->Items(i)->Caption() == kind)
+            menus.push_back(root->Items(i));
+    return menus;
+}
+
+void TBoardHighlight::CheckMenuItem(bool Value)
+{
+    for (TMenuItem* kindMenu : KindMenus())
         if (TMenuItem* entry = FindByCaption(kindMenu, title_)) {
             entry->SetChecked(Value);
             return;
         }
-    }
 }
 
 void TBoardHighlight::MenuItemClick(TObject* Sender)
@@ -137,14 +142,7 @@ void TBoardHighlight::MenuItemClick(TObject* Sender)
 
 void TBoardHighlight::PreviousOrNext(bool next)
 {
-    if (!boardMenu_)
-        return;
-    TMenuItem* root = boardMenu_->Items();
-    const std::string kind = KindCaption(highlightType_);
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* kindMenu = root->Items(i);
-        if (kindMenu->Caption() != kind)
-            continue;
+    for (TMenuItem* kindMenu : KindMenus()) {
         const int n = kindMenu->Count();
         for (int j = 0; j < n; ++j) {
             if (kindMenu->Items(j)->Caption() != title_)

@@ -3,6 +3,7 @@
 #include "BoardHighlight.h"
 #include "BoardImage.h"
 #include "RadioPanel.h"
+#include "SetupSupporter.h"
 
 #include "framework/graphics/Picture.h"
 #include "framework/layout/LayoutReader.h"
@@ -29,6 +30,31 @@ void RegisterAll()
             std::vector<std::uint8_t> bytes = ctx.ToBytes(v);
             c->Picture()->LoadFromLayoutData(bytes.data(), bytes.size());
         });
+
+    RegisterComponentClass<TSetupSupporter>("TSetupSupporter", "TComponent")
+        .String("CompanyName", [](TSetupSupporter* c, const std::string& v) { c->SetCompanyName(v); })
+        .String("CardNameA", [](TSetupSupporter* c, const std::string& v) { c->SetCardNameA(v); })
+        .String("CardNameB", [](TSetupSupporter* c, const std::string& v) { c->SetCardNameB(v); })
+        .Bool("UseCardNameB", [](TSetupSupporter* c, bool v) { c->SetUseCardNameB(v); })
+        .String("CallHow", [](TSetupSupporter* c, const std::string& v) { c->SetCallHow(v); })
+        .Bool("MultiPort", [](TSetupSupporter* c, bool v) { c->SetMultiPort(v); })
+        .Prop("Channels",
+              [](TSetupSupporter* c, const TLayoutValue& v, TLayoutContext& ctx) {
+                  const int channels = ctx.ToInt(v);
+                  if (channels < 0 || channels > 255)
+                      ctx.Fail(v.Line, "Channels must lie between 0 and 255");
+                  c->SetChannels(static_cast<std::uint8_t>(channels));
+              })
+        .Bool("ChangeButtons", [](TSetupSupporter* c, bool v) { c->SetChangeButtons(v); })
+        .Bool("bSeries", [](TSetupSupporter* c, bool v) { c->SetbSeries(v); })
+        .Handler<TNotifyEvent>("OnBeginCalib", [](TSetupSupporter* c, const TNotifyEvent& e) { c->SetOnBeginCalib(e); })
+        .Handler<TPCIEvent>("OnGetCardString", [](TSetupSupporter* c, const TPCIEvent& e) { c->OnGetCardString = e; })
+        .Handler<TCalibEvent>("OnGetCalibString",
+                              [](TSetupSupporter* c, const TCalibEvent& e) { c->OnGetCalibString = e; })
+        .Handler<TNotifyEvent>("OnStopButtonClick",
+                               [](TSetupSupporter* c, const TNotifyEvent& e) { c->OnStopButtonClick = e; })
+        .Handler<TNotifyEvent>("OnStartButtonClick",
+                               [](TSetupSupporter* c, const TNotifyEvent& e) { c->OnStartButtonClick = e; });
 
     RegisterComponentClass<TBoardHighlight>("TBoardHighlight", "TControl")
         .Bool("CreatePopup", [](TBoardHighlight* c, bool v) { c->SetCreatePopup(v); })

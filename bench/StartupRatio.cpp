@@ -1,9 +1,14 @@
 // Start of the settings program to its first complete frame, against a bare Qt window
 // that decodes the same photograph: each measured from spawning the process to its
-// "frame" line. One warm-up run of each, then one measured run; prints the ratio.
+// "frame" line. One warm-up run of each, then runs of both in turn (9 unless an argument
+// says otherwise); prints the medians, their ratio, and the settings program's time to its
+// help window ("help" line).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,11 +16,18 @@
 
 extern char** environ;
 
-static double TimeToFrame(const char* path)
+struct Times {
+    double frame = -1;
+    double help = -1;
+};
+
+// Milliseconds from spawning path to each of its report lines.
+static Times TimeToReports(const char* path)
 {
+    Times times;
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return times;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -24,30 +36,52 @@ static double TimeToFrame(const char* path)
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
     if (posix_spawn(&pid, path, &actions, nullptr, argv, environ) != 0)
-        return -1;
+        return times;
     close(fds[1]);
+    std::string pending;
     char buf[64];
-    ssize_t n = read(fds[0], buf, sizeof buf);
-    auto end = std::chrono::steady_clock::now();
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
+        const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        pending.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
+            const std::string line = pending.substr(0, eol);
+            if (line == "frame")
+                times.frame = at;
+            else if (line == "help")
+                times.help = at;
+        }
+    }
     close(fds[0]);
     waitpid(pid, nullptr, 0);
     posix_spawn_file_actions_destroy(&actions);
-    if (n <= 0)
-        return -1;
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return times;
 }
 
-int main()
+static double Median(std::vector<double> v)
 {
-    TimeToFrame(SETTINGS_FRAME);
-    TimeToFrame(BARE_FRAME);
-    double settings = TimeToFrame(SETTINGS_FRAME);
-    double bare = TimeToFrame(BARE_FRAME);
-    if (settings < 0 || bare < 0) {
-        std::fprintf(stderr, "a program did not report its first frame\n");
-        return 1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    TimeToReports(SETTINGS_FRAME);
+    TimeToReports(BARE_FRAME);
+    std::vector<double> settingsFrame, bareFrame, help;
+    for (int i = 0; i < runs; ++i) {
+        const Times settings = TimeToReports(SETTINGS_FRAME);
+        const Times bare = TimeToReports(BARE_FRAME);
+        if (settings.frame < 0 || bare.frame < 0 || settings.help < 0) {
+            std::fprintf(stderr, "a program did not report its first frame or its help window\n");
+            return 1;
+        }
+        settingsFrame.push_back(settings.frame);
+        bareFrame.push_back(bare.frame);
+        help.push_back(settings.help);
     }
-    std::printf("settings first frame: %.1f ms\nbare Qt window:       %.1f ms\nratio: %.2fx (goal <= 1.3x)\n", settings,
-                bare, settings / bare);
+    const double s = Median(settingsFrame), b = Median(bareFrame);
+    std::printf("medians of %d runs\nsettings first frame: %.1f ms\nbare Qt window:       %.1f ms\n", runs, s, b);
+    std::printf("ratio: %.2fx (goal <= 1.3x)\nsettings help window: %.1f ms from start\n", s / b, Median(help));
     return 0;
 }

@@ -2,20 +2,17 @@
  * The card maker's driver library (libCARDDRV.so) as our programs see it.
  *
  * Only the four exports the programs actually call are declared here. The
- * library has 29 more; the settings program binds them by name but never
- * calls them (see simdrv/README.md for the full list).
+ * library has 29 more; the run-time binding (carddrv/LLCARDDRV.h) binds all
+ * 33 by name, and nothing calls the other 29.
  *
  * Cards are addressed by index 0..GetNumCards()-1. Every integer crossing
- * this boundary is 32 bits wide.
+ * this boundary is 32 bits wide. The device IDs of the card family and their
+ * channel counts are in carddrv/CardFamily.h.
  */
 #ifndef CARDDRV_CARDDRIVER_H
 #define CARDDRV_CARDDRIVER_H
 
 #include <stdint.h>
-
-/* Device IDs reported by QueryCardInfo. */
-#define CARDDRV_DEVICE_ID_12CH 0x0FC0u /* 12 isolated inputs, 12 FET outputs */
-#define CARDDRV_DEVICE_ID_24CH 0x0FD0u /* 24 isolated inputs, 24 FET outputs */
 
 /* Register offsets for RelInPortL / RelOutPortL. */
 #define CARDDRV_REG_OUTPUTS 0 /* FET outputs: bit n drives output n */
@@ -49,7 +46,7 @@ uint32_t RelInPortL(int32_t card, int32_t offset);
 /* Writes the 32-bit register at byte offset `offset` of card `card`. Callers ignore the result. */
 uint32_t RelOutPortL(int32_t card, int32_t offset, uint32_t value);
 
-/* Pointer types for code that binds the exports with dlsym(). */
+/* Pointer types for code that binds the exports by name at run time. */
 typedef int32_t (*CardDrvGetNumCardsFn)(void);
 typedef int32_t (*CardDrvQueryCardInfoFn)(int32_t, uint32_t*, void*, uint32_t*, char*);
 typedef uint32_t (*CardDrvRelInPortLFn)(int32_t, int32_t);
@@ -57,14 +54,6 @@ typedef uint32_t (*CardDrvRelOutPortLFn)(int32_t, int32_t, uint32_t);
 
 #ifdef __cplusplus
 } /* extern "C" */
-
-namespace carddrv {
-inline constexpr uint32_t kDeviceId12 = CARDDRV_DEVICE_ID_12CH;
-inline constexpr uint32_t kDeviceId24 = CARDDRV_DEVICE_ID_24CH;
-inline constexpr int32_t kRegOutputs = CARDDRV_REG_OUTPUTS;
-inline constexpr int32_t kRegInputs = CARDDRV_REG_INPUTS;
-inline constexpr uint32_t kNameCapacity = CARDDRV_NAME_CAPACITY;
-} // namespace carddrv
 #endif
 
 #endif /* CARDDRV_CARDDRIVER_H */

@@ -2,9 +2,13 @@
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/HelpForm.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupCtrlsClasses.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/TechForm.h"
 
+#include "framework/forms/Application.h"
 #include "framework/layout/LayoutReader.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
@@ -37,6 +41,7 @@ void RegisterMainForm()
             .Field("Exit2", &TMainForm::Exit2)
             .Field("TechnicalSupport1", &TMainForm::TechnicalSupport1)
             .Field("BoardImage1", &TMainForm::BoardImage1)
+            .Field("SetSup", &TMainForm::SetSup)
             .Field("ConnectorHighlight", &TMainForm::ConnectorHighlight)
             .Field("ConnectorPanel", &TMainForm::ConnectorPanel);
     });
@@ -51,11 +56,20 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
                "template.lyt");
 }
 
-// The setup supporter's idle hand-off goes here once the supporter exists.
-void TMainForm::FormCreate(TObject*) {}
+// The supporter builds its header line and windows on the first idle moment.
+void TMainForm::FormCreate(TObject*) { Application->OnIdle = TIdleEvent(SetSup, &TSetupSupporter::ApplicationIdle); }
 
 void TMainForm::Exit2Click(TObject*) { Close(); }
 
-// These show the supporter's help and support windows once the supporter exists.
-void TMainForm::Howtousethisprogram1Click(TObject*) {}
-void TMainForm::TechnicalSupport1Click(TObject*) {}
+// Before the supporter's build there is no window to show: the commands do nothing then.
+void TMainForm::Howtousethisprogram1Click(TObject*)
+{
+    if (SetSup->HelpForm())
+        SetSup->HelpForm()->Show();
+}
+
+void TMainForm::TechnicalSupport1Click(TObject*)
+{
+    if (SetSup->TechForm())
+        SetSup->TechForm()->Show();
+}

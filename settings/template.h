@@ -7,6 +7,7 @@ class TBoardImage;
 class TMainMenu;
 class TMenuItem;
 class TRadioPanel;
+class TSetupSupporter;
 
 // The settings program's main window: the card photograph with its highlight circles,
 // and the File and Help menus.
@@ -23,6 +24,7 @@ public:
     TMenuItem* Exit2 = nullptr;
     TMenuItem* TechnicalSupport1 = nullptr;
     TBoardImage* BoardImage1 = nullptr;
+    TSetupSupporter* SetSup = nullptr;
     TBoardHighlight* ConnectorHighlight = nullptr;
     TRadioPanel* ConnectorPanel = nullptr;
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "carddrv/CardDriver.h"
+#include "carddrv/CardFamily.h"
 
 namespace simdrv {
 
@@ -260,10 +260,10 @@ Config DefaultConfig()
 {
     Config cfg;
     CardConfig c24;
-    c24.deviceId = CARDDRV_DEVICE_ID_24CH;
+    c24.deviceId = carddrv::kDeviceId24;
     c24.name = "PCIe-KRT-24 (simulated)";
     CardConfig c12;
-    c12.deviceId = CARDDRV_DEVICE_ID_12CH;
+    c12.deviceId = carddrv::kDeviceId12;
     c12.name = "PCIe-KRT-12 (simulated)";
     cfg.cards = {c24, c12};
     return cfg;
@@ -316,11 +316,8 @@ LoadedConfig LoadConfig()
 
 int ChannelCount(uint32_t deviceId)
 {
-    switch (deviceId) {
-    case CARDDRV_DEVICE_ID_24CH: return 24;
-    case CARDDRV_DEVICE_ID_12CH: return 12;
-    default: return 32;
-    }
+    const int channels = carddrv::ChannelsOf(deviceId);
+    return channels != 0 ? channels : 32;
 }
 
 } // namespace simdrv

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "carddrv/CardDriver.h"
+#include "carddrv/CardFamily.h"
 
 #include "framework/classes/Strings.h"
 #include "framework/extctrls/Timer.h"
@@ -23,8 +24,6 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-constexpr std::uint32_t kChannelMask = 0x00FFFFFF;
-
 void RegisterMainForm()
 {
     static std::once_flag once;
@@ -45,15 +44,6 @@ void RegisterMainForm()
     });
 }
 
-int ChannelsOf(std::uint32_t deviceId)
-{
-    switch (deviceId) {
-    case CARDDRV_DEVICE_ID_12CH: return 12;
-    case CARDDRV_DEVICE_ID_24CH: return 24;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
@@ -65,24 +55,13 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
 void TMainForm::FormCreate(TObject*)
 {
-    const std::int32_t count = GetNumCards();
-    for (std::int32_t i = 0; i < count; ++i) {
-        char name[CARDDRV_NAME_CAPACITY] = {};
-        std::uint32_t nameSize = CARDDRV_NAME_CAPACITY;
-        std::uint32_t deviceId = 0;
-        if (QueryCardInfo(i, &deviceId, nullptr, &nameSize, name) == 0)
+    for (const carddrv::CardInfo& card : carddrv::ListCards(&::GetNumCards, &::QueryCardInfo)) {
+        if (card.Channels == 0)
             continue;
-        const int channels = ChannelsOf(deviceId);
-        if (channels == 0)
-            continue;
-        // The size counts the terminating zero; the buffer holds at most 255 characters.
-        std::uint32_t length = nameSize != 0 ? nameSize - 1 : 0;
-        if (length > CARDDRV_NAME_CAPACITY - 1)
-            length = CARDDRV_NAME_CAPACITY - 1;
-        CardList.push_back({i, channels});
+        CardList.push_back({card.Index, card.Channels});
         char id[16];
-        std::snprintf(id, sizeof id, "%04X", static_cast<unsigned>(deviceId & 0xFFFF));
-        CardCombo->Items()->Add(std::string(name, length) + "[" + id + "] @" + std::to_string(i));
+        std::snprintf(id, sizeof id, "%04X", static_cast<unsigned>(card.DeviceId));
+        CardCombo->Items()->Add(card.Name + "[" + id + "] @" + std::to_string(card.Index));
         CardCombo->SetItemIndex(0);
         GoButton->SetEnabled(true);
         SetActiveControl(GoButton);
@@ -119,7 +98,7 @@ void TMainForm::GoButtonClick(TObject*)
         out->SetAlign(alLeft);
         out->SetParent(c < 12 ? OutGroup0 : OutGroup1);
     }
-    OutShadow = RelInPortL(SelectedCard, CARDDRV_REG_OUTPUTS) & kChannelMask;
+    OutShadow = RelInPortL(SelectedCard, CARDDRV_REG_OUTPUTS) & carddrv::kChannelMask;
     for (int c = 0; c < ChannelCount; ++c)
         OutChecks[static_cast<std::size_t>(c)]->SetChecked(((OutShadow >> c) & 1u) != 0);
     // Only now: the states set above must not be written back to the card.

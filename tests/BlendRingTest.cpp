@@ -170,7 +170,7 @@ double Radius(int x, int y, int maxX, int maxY)
     return std::sqrt(u * u + v * v);
 }
 
-TEST(BlendRing, WorkedPixels)
+TEST(BlendRing, workedPixels)
 {
     struct Case {
         int x, y;
@@ -208,11 +208,50 @@ TEST(BlendRing, WorkedPixels)
     }
 }
 
+// u = x*sx - 1, v = y*sy - 1 and d = u*u + v*v are each rounded to float
+// once. Each of these pixels comes out one lower (in the first byte; in the
+// last two cases also the second) when one step is rounded on its own: x*sx,
+// y*sy, the squares, or the sum rounded to double first, which there lands
+// on a tie between two floats and goes to even instead of towards the exact
+// sum. Expected bytes worked out with exact rational arithmetic; pictures of
+// one grey, fourth byte 0x5A.
+TEST(BlendRing, positionAndDistanceRoundedOnce)
+{
+    struct Case {
+        const char* step;
+        int width, height, x, y;
+        Kind kind;
+        std::uint8_t grey;
+        std::uint8_t b, g, r;
+    };
+    const Case cases[] = {
+        {"x*sx", 19, 17, 3, 4, {kBlue, 0.25f}, 0, 43, 0, 0},
+        {"y*sy", 17, 19, 4, 3, {kBlue, 0.25f}, 0, 43, 0, 0},
+        {"u*u and v*v", 17, 27, 3, 4, {kBlue, 0.25f}, 21, 53, 18, 18},
+        {"u*u + v*v, v*v small", 242, 289, 226, 135, {kRed, 0.753f}, 203, 54, 54, 241},
+        {"u*u + v*v, u*u small", 289, 242, 135, 226, {kRed, 0.753f}, 203, 54, 54, 241},
+    };
+    for (const Impl& impl : AllImpls()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(impl.name + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + " at (" +
+                         std::to_string(c.x) + ", " + std::to_string(c.y) + "), " + c.step);
+            Picture pic(c.width, c.height);
+            pic.Fill(c.grey, c.grey, c.grey, 0x5A);
+            pic.Blend(impl.run, c.kind, false);
+            const std::uint8_t* p = pic.Pixel(c.x, c.y);
+            EXPECT_EQ(int(p[0]), c.b);
+            EXPECT_EQ(int(p[1]), c.g);
+            EXPECT_EQ(int(p[2]), c.r);
+            EXPECT_EQ(int(p[3]), 0x5A);
+        }
+    }
+}
+
 // Along the middle row of 65 x 65 the weight steps 0.25, 0.5, 0.75, 1, 0.75,
 // 0.5, 0.25 across each side of the ring and is 0.16 over the disc. On a
 // background of 10 under red at full strength each weight gives its own
 // bytes; blue and green also show ties going to even (7.5 -> 8, 2.5 -> 2).
-TEST(BlendRing, MiddleRowWeights)
+TEST(BlendRing, middleRowWeights)
 {
     struct Level {
         std::uint8_t untinted, red;
@@ -241,7 +280,7 @@ TEST(BlendRing, MiddleRowWeights)
 // Outside the ellipse nothing changes, the outermost rows and columns included
 // (in sizes such as 42 the last row grazes d < 1 with a vanishing weight), and
 // without the white core the fourth byte is never changed.
-TEST(BlendRing, OutsideEllipseAndFourthByteUntouched)
+TEST(BlendRing, outsideEllipseAndFourthByteUntouched)
 {
     const std::pair<int, int> sizes[] = {{65, 65}, {105, 241}, {42, 42}, {241, 105}, {3, 3}};
     const Kind kinds[] = {{kBlue, 0.25f}, {kYellow, 1.0f}, {kRed, 0.75f}};
@@ -278,7 +317,7 @@ TEST(BlendRing, OutsideEllipseAndFourthByteUntouched)
     }
 }
 
-TEST(BlendRing, PicturesWithoutAnAreaAreLeftAlone)
+TEST(BlendRing, picturesWithoutAnAreaAreLeftAlone)
 {
     // maxX / maxY of -1 is an empty picture, 0 a single column or row.
     const std::pair<int, int> sizes[] = {{-1, -1}, {-1, 20}, {20, -1}, {0, 0}, {0, 20}, {20, 0}, {0, -1}};
@@ -298,7 +337,7 @@ TEST(BlendRing, PicturesWithoutAnAreaAreLeftAlone)
 
 // The white core replaces pixels around the ring's middle (|r - 0.875| < 1/16)
 // and nowhere else; the inner disc is blended exactly as without it.
-TEST(BlendRing, WhiteCoreOnlyInRingBand)
+TEST(BlendRing, whiteCoreOnlyInRingBand)
 {
     const std::pair<int, int> sizes[] = {{105, 241}, {65, 65}};
     for (const Impl& impl : AllImpls()) {
@@ -359,7 +398,7 @@ void ExpectSameAsReference(int width, int height, int padding, bool bottomUp, st
     }
 }
 
-TEST(BlendRing, ControlSizesMatchReference)
+TEST(BlendRing, controlSizesMatchReference)
 {
     const std::vector<Kind> kinds(std::begin(kKinds), std::end(kKinds));
     ExpectSameAsReference(105, 241, 0, false, 1, kinds);
@@ -368,10 +407,20 @@ TEST(BlendRing, ControlSizesMatchReference)
     ExpectSameAsReference(600, 424, 0, false, 4, kinds);
 }
 
+// The fast path keeps u*u of each column in a table of 1024 entries; wider
+// pictures work it out anew in every row.
+TEST(BlendRing, widePicturesMatchReference)
+{
+    const std::vector<Kind> kinds(std::begin(kKinds), std::end(kKinds));
+    ExpectSameAsReference(1024, 37, 0, false, 6, kinds);
+    ExpectSameAsReference(1025, 37, 0, false, 7, kinds);
+    ExpectSameAsReference(1999, 41, 4, true, 8, kinds);
+}
+
 // Every small size, so each way a row's runs can start and end against the
 // vector width is hit. Two kinds per size, taken in turn; rows padded by an
 // odd number of bytes (unaligned rows) or stored bottom-up by turns.
-TEST(BlendRing, AllSmallSizesMatchReference)
+TEST(BlendRing, allSmallSizesMatchReference)
 {
     constexpr int kKindCount = int(std::size(kKinds));
     int turn = 0;
@@ -388,7 +437,7 @@ TEST(BlendRing, AllSmallSizesMatchReference)
 
 // Strengths outside [0, 1] are not used by the controls; they must still give
 // the reference's clamped bytes and not misbehave.
-TEST(BlendRing, AlphaOutsideUnitRangeMatchesReference)
+TEST(BlendRing, alphaOutsideUnitRangeMatchesReference)
 {
     const float alphas[] = {-0.5f, 1.5f, 4.0f, std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};

@@ -285,26 +285,61 @@ TEST_F(FrameworkForms, aWindowManagersOwnFrameKeepsTheClientSizeAndPlaceAskedFor
     EXPECT_EQ(WidgetOf(tool)->pos(), QPoint(100, 80)) << "the frame's corner at Left/Top";
 }
 
+// A form centred when it was shown stays centred when the window manager's frame turns
+// out thinner than the classic one it was placed with.
+TEST_F(FrameworkForms, aCentredFormKeepsItsCentreWhenTheRealFrameBecomesKnown)
+{
+    auto* dialog = new TForm(App);
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetPosition(poScreenCenter);
+    dialog->SetClientWidth(300);
+    dialog->SetClientHeight(200);
+    dialog->Show();
+    Settle();
+    const int centreX = 2 * dialog->Left() + dialog->Width(), centreY = 2 * dialog->Top() + dialog->Height();
+    ASSERT_EQ(dialog->Width(), 306) << "placed with the classic dialog frame";
+
+    QtBackend::Instance()->LearnFrame(bsDialog, false, QRect(0, 0, 302, 229), QRect(1, 28, 300, 200));
+    static_cast<QtFormHandle*>(dialog->Handle())->WindowGeometryChanged();
+    Settle();
+    EXPECT_EQ(dialog->ClientRect(), Rect(0, 0, 300, 200));
+    EXPECT_EQ(dialog->Width(), 302);
+    EXPECT_EQ(2 * dialog->Left() + dialog->Width(), centreX);
+    EXPECT_EQ(2 * dialog->Top() + dialog->Height(), centreY);
+}
+
 // The user maximises and restores through the window system: the form's state follows,
-// and a restored window that would stick out of the work area is brought within it.
+// and a restored window that would stick out of the work area is brought within it, also
+// when the window manager's geometry for it comes after the state change. Once that
+// geometry has settled, the window may go where the user takes it.
 TEST_F(FrameworkForms, windowStateFollowsTheWindowSystemAndARestoredWindowStaysOnTheWorkArea)
 {
     main->SetWindowState(wsMaximized);
     main->Show();
     Settle();
     QWidget* window = WidgetOf(main);
-
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(0, -20, 1400, 1100); // the size from before maximising, as a window manager gives it back
-    Settle();
-    EXPECT_EQ(main->WindowState(), wsNormal);
     const QRect work = window->screen()->availableGeometry();
-    EXPECT_TRUE(work.contains(window->frameGeometry())) << "restored window leaves the work area";
-    EXPECT_EQ(main->ClientRect().Width(), window->width()) << "the model follows the fitted window";
+    for (bool geometryLater : {false, true}) {
+        SCOPED_TRACE(geometryLater ? "geometry after the state" : "geometry with the state");
+        window->setWindowState(Qt::WindowMaximized);
+        Settle();
+        ASSERT_EQ(main->WindowState(), wsMaximized);
 
-    window->setWindowState(Qt::WindowMaximized);
+        window->setWindowState(Qt::WindowNoState);
+        if (geometryLater)
+            Settle();
+        window->setGeometry(0, -20, 1400, 1100); // the size from before maximising, as a window manager gives it back
+        Settle();
+        EXPECT_EQ(main->WindowState(), wsNormal);
+        EXPECT_TRUE(work.contains(window->frameGeometry())) << "restored window leaves the work area";
+        EXPECT_EQ(main->ClientRect().Width(), window->width()) << "the model follows the fitted window";
+    }
+
+    Clock.Advance(QtFormHandle::RestoreSettleMs);
+    window->setGeometry(-100, 50, 600, 400);
     Settle();
-    EXPECT_EQ(main->WindowState(), wsMaximized);
+    EXPECT_EQ(window->geometry(), QRect(-100, 50, 600, 400));
+
     window->setWindowState(Qt::WindowMinimized);
     Settle();
     EXPECT_EQ(main->WindowState(), wsMinimized);

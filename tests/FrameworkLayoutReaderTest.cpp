@@ -84,6 +84,27 @@ public:
     TCustomPanel* Panel1 = nullptr;
 };
 
+// A window that reads its layout in its constructor, as the programs' main windows do.
+class TSelfReadingForm;
+TSelfReadingForm* SelfReadingForm = nullptr; // the program's reference to it
+class TSelfReadingForm : public TForm {
+public:
+    T_CLASS_NAME(TSelfReadingForm)
+    explicit TSelfReadingForm(TComponent* owner) : TForm(owner)
+    {
+        ReadLayout(this, "object SelfReadingForm: TSelfReadingForm\n  OnCreate = FormCreate\nend\n", "self.lyt");
+    }
+    bool ReferenceSetAtCreate = false;
+    bool MainFormSetAtCreate = false;
+    int Creates = 0;
+    void FormCreate(TObject*)
+    {
+        ++Creates;
+        ReferenceSetAtCreate = SelfReadingForm == this;
+        MainFormSetAtCreate = Application->MainForm() == this;
+    }
+};
+
 void RegisterTestClasses()
 {
     static const bool registered = [] {
@@ -102,6 +123,8 @@ void RegisterTestClasses()
             .Field("Timer1", &TTestForm::Timer1)
             .Field("FileExit", &TTestForm::FileExit);
         RegisterRootClass<TFieldForm>("TFieldForm", "TForm").Field("Panel1", &TFieldForm::Panel1);
+        RegisterRootClass<TSelfReadingForm>("TSelfReadingForm", "TForm")
+            .Method("FormCreate", &TSelfReadingForm::FormCreate);
         return true;
     }();
     (void)registered;
@@ -133,6 +156,8 @@ TEST_F(FrameworkLayoutReader, readsAWholeWindowAndRunsOnCreateLast)
 {
     auto* form = new TTestForm(App.get());
     ReadLayout(form, ReadFixture("reader_form.lyt"), "reader_form.lyt");
+    ASSERT_FALSE(form->Created) << "OnCreate waits until the form is whole";
+    form->AfterConstruction();
     ASSERT_TRUE(form->Created);
 
     EXPECT_EQ(form->Name(), "ReaderForm");
@@ -201,6 +226,18 @@ const BadLayout kBadLayouts[] = {
     {"layout for another class", "object F: TOtherForm\nend\n", 1, "TOtherForm"},
     {"syntax error", "object F: TTestForm\n  Left = 1\n  Width = = 3\nend\n", 3, "="},
 };
+
+TEST_F(FrameworkLayoutReader, createFormRunsOnCreateOnceTheReferenceIsSet)
+{
+    App->CreateForm(SelfReadingForm);
+    ASSERT_NE(SelfReadingForm, nullptr);
+    EXPECT_EQ(SelfReadingForm->Creates, 1);
+    EXPECT_TRUE(SelfReadingForm->ReferenceSetAtCreate) << "OnCreate runs after the constructor";
+    // As on the classic platform, the first form becomes the main form only afterwards.
+    EXPECT_FALSE(SelfReadingForm->MainFormSetAtCreate);
+    EXPECT_EQ(App->MainForm(), SelfReadingForm);
+    SelfReadingForm = nullptr;
+}
 
 TEST_F(FrameworkLayoutReader, errorsNameFileLineAndWhatIsWrong)
 {

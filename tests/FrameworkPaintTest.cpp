@@ -8,16 +8,20 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
 #include "framework/platform/Platform.h"
 #include "framework/qt/QtHandle.h"
 #include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/Label.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +269,87 @@ TEST_F(FrameworkPaint, groupBoxFrameRunsThroughTheMiddleOfItsCaption)
     for (int x = 8; x < 40; ++x)
         inked += image.pixel(x, line) != image.pixel(190, line);
     EXPECT_GT(inked, 0) << "the caption does not cover the frame's top edge";
+}
+
+// Text through the screen's font system: a label draws its caption in its font's colour
+// where its alignment puts it, over its own background unless transparent, and the text
+// leaves the fourth byte of the parent's surface 0 and everything outside the label alone.
+TEST_F(FrameworkPaint, labelTextIsDrawnOnItsParentsSurface)
+{
+    auto* form = new TForm(App);
+    form->SetBounds(50, 50, 400, 200);
+    form->SetColor(clWhite);
+    auto* label = new TLabel(form);
+    label->SetAutoSize(false);
+    label->SetBounds(20, 30, 300, 40);
+    label->SetAlignment(taCenter);
+    label->SetCaption("WWWW");
+    label->Font()->SetHeight(-24);
+    label->Font()->SetColor(clRed);
+    label->SetParent(form);
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        label->SetTransparent(transparent);
+        label->SetColor(clLime);
+        TBitmap out;
+        out.SetSize(400, 200);
+        std::fill_n(out.ScanLine(0), out.Stride() * 200, std::uint8_t{0});
+        form->PaintHandler(out.Surface(), {0, 0}, Rect(0, 0, 400, 200));
+        int redLeft = 1000, redRight = -1, fourth = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const std::uint8_t* p = out.ScanLine(y) + 4 * x;
+                fourth += p[3] != 0;
+                if (p[2] > 200 && p[1] < 80 && p[0] < 80) {
+                    EXPECT_TRUE(Bounds(20, 30, 300, 40).Contains({x, y}))
+                        << "text outside the label at " << x << "," << y;
+                    redLeft = std::min(redLeft, x);
+                    redRight = std::max(redRight, x);
+                }
+            }
+        EXPECT_EQ(fourth, 0);
+        ASSERT_GE(redRight, redLeft) << "no text drawn";
+        EXPECT_LE(std::abs((redLeft + redRight) / 2 - 170), 3) << "not centred";
+        auto at = [&](int x, int y) {
+            const std::uint8_t* p = out.ScanLine(y) + 4 * x;
+            return RGB(p[2], p[1], p[0]);
+        };
+        EXPECT_EQ(at(25, 35), transparent ? clWhite : clLime);
+        EXPECT_EQ(at(10, 10), clWhite);
+    }
+}
+
+// A light-weight child added to a shown form with a menu bar has its place repainted: in the
+// client area, below the menu bar, not at the same numbers from the window's top.
+TEST_F(FrameworkPaint, aChildAddedAfterTheFirstPaintIsRepaintedInTheClientArea)
+{
+    auto* menu = new TMainMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption("&File");
+    menu->Items()->Add(item);
+    form->SetMenu(menu);
+    Settle();
+    QWidget* client = static_cast<QtHandle*>(form->Handle())->Container();
+    ASSERT_NE(client, static_cast<QtHandle*>(form->Handle())->Widget());
+
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } log;
+    client->installEventFilter(&log);
+    auto* late = new TBlock(App);
+    late->SetBounds(220, 120, 50, 40);
+    late->SetParent(form);
+    Settle();
+    client->removeEventFilter(&log);
+    EXPECT_TRUE(log.painted.contains(QRect(220, 120, 50, 40)))
+        << "painted: " << log.painted.boundingRect().x() << "," << log.painted.boundingRect().y() << " "
+        << log.painted.boundingRect().width() << "x" << log.painted.boundingRect().height();
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Form.h"
 
+#include <QCursor>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,126 @@ TEST_F(FrameworkPointer, pressedWindowedControlReleasedOutsideDoesNotClick)
     Pointer->Release();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(App->CaptureControl(), nullptr);
+}
+
+// Paths from inside a form's client area straight out through one side of its frame, in
+// steps of one pixel, ending a few pixels past the outer rectangle: the classic frame is 4
+// pixels wide and the caption above the client area 19 high.
+struct Exit {
+    const char* Side;
+    TPoint Start; // client point
+    TPoint Step;
+};
+const Exit kExits[] = {
+    {"left", {20, 80}, {-1, 0}},
+    {"right", {270, 80}, {1, 0}},
+    {"bottom", {200, 150}, {0, 1}},
+    {"caption", {200, 20}, {0, -1}},
+};
+
+// Walks from start by step until the pointer is `beyond` pixels past form's rectangle;
+// check runs after every step that leaves the pointer inside it.
+void Walk(TScriptedPointer& pointer, TCustomForm* form, const Exit& exit, const std::function<void(TPoint)>& check,
+          int beyond = 3)
+{
+    TPoint p = form->ClientToScreen(exit.Start);
+    for (;;) {
+        p = {p.X + exit.Step.X, p.Y + exit.Step.Y};
+        pointer.MoveTo(p);
+        if (!form->BoundsRect().Contains(p))
+            break;
+        check(p);
+    }
+    for (int i = 1; i < beyond; ++i)
+        pointer.MoveTo(p = {p.X + exit.Step.X, p.Y + exit.Step.Y});
+}
+
+// Frame and caption belong to the form: nothing reports the pointer leaving them, so
+// the pointer is watched on the timer service until it has left the outer rectangle.
+TEST_F(FrameworkPointer, leavingSlowlyThroughTheFrameIsNoticedOnceThePointerIsOffIt)
+{
+    for (const Exit& exit : kExits) {
+        SCOPED_TRACE(exit.Side);
+        MoveTo(exit.Start.X, exit.Start.Y);
+        ASSERT_EQ(App->MouseControl(), form);
+        log.clear();
+        Walk(*Pointer, form, exit, [&](TPoint p) {
+            Clock.Advance(TApplication::FrameWatchMs);
+            ASSERT_EQ(App->MouseControl(), form) << p.X << "," << p.Y;
+        });
+        EXPECT_TRUE(log.empty()) << "nothing reports the pointer leaving the frame itself";
+        Clock.Advance(TApplication::FrameWatchMs);
+        EXPECT_EQ(App->MouseControl(), nullptr);
+        EXPECT_EQ(log, (Log{{"form", CM_MOUSELEAVE, 0, 0}}));
+        EXPECT_EQ(Clock.ActiveCount(), 0) << "the watch is over";
+    }
+}
+
+TEST_F(FrameworkPointer, fromAChildOntoTheFrameAndBackIn)
+{
+    MoveTo(20, 20);
+    ASSERT_EQ(App->MouseControl(), a);
+    log.clear();
+    // The caption above a: onto the form, as its surface would be.
+    Pointer->MoveTo(form->ClientToScreen({20, -3}));
+    EXPECT_EQ(App->MouseControl(), form);
+    EXPECT_EQ(log, (Log{{"a", CM_MOUSELEAVE, 0, 0}, {"form", CM_MOUSELEAVE, 0, L(a)}, {"form", CM_MOUSEENTER, 0, 0}}));
+    EXPECT_EQ(Clock.ActiveCount(), 1);
+
+    log.clear();
+    MoveTo(20, 20);
+    EXPECT_EQ(App->MouseControl(), a);
+    EXPECT_EQ(log, (Log{{"form", CM_MOUSELEAVE, 0, 0}, {"a", CM_MOUSEENTER, 0, 0}, {"form", CM_MOUSEENTER, 0, L(a)}}));
+    EXPECT_EQ(Clock.ActiveCount(), 0) << "back in: the watch is over";
+}
+
+// Without a window manager the room kept for a form's frame shows the window beneath;
+// the pointer there is still on the form in front.
+TEST_F(FrameworkPointer, aFrameOverAnotherWindowIsTheFrontFormsFrame)
+{
+    auto* front = new TWatched<TForm>(App, log, "front");
+    front->SetBorderStyle(bsSizeToolWin);
+    front->SetBounds(200, 150, 120, 90);
+    front->Show();
+    Settle();
+    Pointer->MoveTo(front->ClientToScreen({60, 30}));
+    ASSERT_EQ(App->MouseControl(), front);
+    const Exit down{"bottom", {60, 30}, {0, 1}};
+    log.clear();
+    Walk(
+        *Pointer, front, down, [&](TPoint p) { ASSERT_EQ(App->MouseControl(), front) << p.X << "," << p.Y; }, 1);
+    // Off its frame, onto the form beneath: reported there at once.
+    EXPECT_EQ(App->MouseControl(), form);
+    EXPECT_EQ(log, (Log{{"front", CM_MOUSELEAVE, 0, 0}, {"form", CM_MOUSEENTER, 0, 0}}));
+    EXPECT_EQ(Clock.ActiveCount(), 0);
+}
+
+// The real pointer on the Qt backend: the client area's leave comes from Qt, the frame's
+// from the watch, driven by the manual clock.
+TEST_F(FrameworkPointer, theRealPointerLeavingThroughTheFrameIsWatchedToo)
+{
+    Pointer.reset();
+    QCursor::setPos(1200, 1000);
+    Settle();
+    QCursor::setPos(form->ClientToScreen({250, 150}).X, form->ClientToScreen({250, 150}).Y);
+    Settle();
+    ASSERT_EQ(App->MouseControl(), form);
+    log.clear();
+
+    const TPoint onFrame = form->ClientToScreen({form->ClientWidth() + 2, 150});
+    ASSERT_TRUE(form->BoundsRect().Contains(onFrame));
+    QCursor::setPos(onFrame.X, onFrame.Y);
+    Settle();
+    Clock.Advance(TApplication::FrameWatchMs);
+    EXPECT_EQ(App->MouseControl(), form);
+    EXPECT_TRUE(log.empty());
+
+    QCursor::setPos(1200, 1000);
+    Settle();
+    EXPECT_TRUE(log.empty()) << "Qt reports nothing off its windows";
+    Clock.Advance(TApplication::FrameWatchMs);
+    EXPECT_EQ(App->MouseControl(), nullptr);
+    EXPECT_EQ(log, (Log{{"form", CM_MOUSELEAVE, 0, 0}}));
 }
 
 } // namespace

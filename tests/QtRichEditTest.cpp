@@ -9,6 +9,7 @@
 #include "framework/qt/QtHandle.h"
 #include "framework/stdctrls/RichEdit.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -89,6 +90,11 @@ TEST_F(QtRichEdit, helpDocumentShowsItsTextAndFormats)
     }
     // The empty line after the title is as tall as the title's.
     EXPECT_DOUBLE_EQ(w->document()->findBlockByNumber(1).charFormat().fontPointSize(), 16);
+    // Longer than the box: it shows from the beginning.
+    Settle();
+    ASSERT_GT(w->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(w->textCursor().position(), 0);
 }
 
 TEST_F(QtRichEdit, widgetFollowsTheControlsSettings)

@@ -6,11 +6,15 @@
 #include "settings/template.h"
 
 #include "SetupCtrls/BlendRing.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/TechForm.h"
 
 #include "framework/backend/Backend.h"
 #include "framework/extctrls/StatusBar.h"
 #include "framework/graphics/JPEGImage.h"
 #include "framework/stdctrls/Button.h"
+#include "framework/stdctrls/Label.h"
 #include "framework/stdctrls/Memo.h"
 
 namespace {
@@ -238,6 +242,106 @@ TEST_F(SettingsMainForm, fileExitEndsTheProgram)
     EXPECT_FALSE(App->Terminated());
     MainForm->Exit2->Click();
     EXPECT_TRUE(App->Terminated());
+}
+
+TEST_F(SettingsMainForm, supporterHasTheSettingsProgramsValuesAndFormCreateHandsItTheIdleMoment)
+{
+    TSetupSupporter* s = MainForm->SetSup;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CompanyName(), "Talvo");
+    EXPECT_EQ(s->CardNameA(), "PCIe-KRT-24");
+    EXPECT_EQ(s->CardNameB(), "PCIe-KRT24");
+    EXPECT_FALSE(s->UseCardNameB());
+    EXPECT_FALSE(s->MultiPort());
+    EXPECT_EQ(s->Channels(), 0);
+    EXPECT_TRUE(s->ChangeButtons());
+    EXPECT_FALSE(s->bSeries());
+    EXPECT_NE(s->CallHow().find("+44 20 7946 0321"), std::string::npos);
+    EXPECT_FALSE(s->OnGetCardString || s->OnGetCalibString || s->OnBeginCalib() || s->OnStartButtonClick ||
+                 s->OnStopButtonClick);
+    EXPECT_TRUE(App->OnIdle == TIdleEvent(s, &TSetupSupporter::ApplicationIdle));
+    EXPECT_EQ(s->HelpForm(), nullptr) << "nothing is built before the first idle moment";
+}
+
+TEST_F(SettingsMainForm, firstIdleMomentBuildsTheHeaderAndTheHelpOpensAfter100ms)
+{
+    // A Help command before the build has no window to show, and does nothing.
+    MainForm->Howtousethisprogram1->Click();
+    ShowMain();
+    App->Idle();
+    TSetupSupporter* s = MainForm->SetSup;
+    TLabel* header = s->HeaderLabel();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Caption(), "PCIe-KRT-24 Settings Program");
+    EXPECT_EQ(header->BoundsRect().Top, 0);
+    EXPECT_EQ(header->Width(), MainForm->ClientWidth());
+    EXPECT_GT(header->Height(), 20) << "18-point type";
+    EXPECT_LT(header->Height(), MainForm->BoardImage1->Top()) << "above the photograph";
+    EXPECT_EQ(s->PCIForm(), nullptr);
+
+    THelpForm* help = s->HelpForm();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->Visible());
+    Clock.Advance(100);
+    Settle();
+    ASSERT_TRUE(help->Visible());
+    EXPECT_EQ(help->ClientWidth(), 488) << "scaled to the 1280 x 1024 screen";
+    EXPECT_EQ(help->ClientHeight(), 221);
+    // Centred on the main window.
+    EXPECT_LE(std::abs(2 * help->Left() + help->Width() - (2 * MainForm->Left() + MainForm->Width())), 1);
+    EXPECT_LE(std::abs(2 * help->Top() + help->Height() - (2 * MainForm->Top() + MainForm->Height())), 1);
+    EXPECT_EQ(Screen->ActiveForm(), help);
+}
+
+TEST_F(SettingsMainForm, startDemonstratesTheConnectorAndTheHelpCommandsShowTheWindows)
+{
+    ShowMain();
+    App->Idle();
+    Clock.Advance(100);
+    Settle();
+    THelpForm* help = MainForm->SetSup->HelpForm();
+    ASSERT_TRUE(help->Visible());
+    help->StartButton->Click();
+    Settle();
+    EXPECT_FALSE(help->Visible());
+    TBoardHighlight* h = MainForm->ConnectorHighlight;
+    ASSERT_NE(h->PopupForm(), nullptr);
+    EXPECT_TRUE(h->PopupForm()->Visible());
+    EXPECT_TRUE(h->Pinned());
+    EXPECT_TRUE(MainForm->MainMenu1->Items()->Items(1)->Items(0)->Checked());
+
+    MainForm->Howtousethisprogram1->Click();
+    Settle();
+    EXPECT_TRUE(help->Visible());
+    // Shown again while visible: nothing changes.
+    help->SetBounds(help->Left() + 30, help->Top() + 20, help->Width(), help->Height());
+    const TRect moved = help->BoundsRect();
+    MainForm->Howtousethisprogram1->Click();
+    Settle();
+    EXPECT_EQ(help->BoundsRect(), moved);
+
+    TTechForm* tech = MainForm->SetSup->TechForm();
+    EXPECT_FALSE(tech->Visible());
+    MainForm->TechnicalSupport1->Click();
+    Settle();
+    EXPECT_TRUE(tech->Visible());
+    EXPECT_EQ(tech->Caption(), "Technical Support");
+    tech->CloseButton->Click();
+    EXPECT_FALSE(tech->Visible());
+}
+
+TEST_F(SettingsMainForm, withoutATimerTheHelpWaitsForTheHelpMenu)
+{
+    Clock.SetExhausted(true);
+    ShowMain();
+    App->Idle();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Not enough timers available.");
+    Clock.Advance(1000);
+    THelpForm* help = MainForm->SetSup->HelpForm();
+    EXPECT_FALSE(help->Visible());
+    MainForm->Howtousethisprogram1->Click();
+    EXPECT_TRUE(help->Visible());
 }
 
 } // namespace

@@ -387,6 +387,79 @@ TEST_F(SetupCtrlsPopupCourse, leavingIntoThePopupPinsItUntilThePointerLeavesTheP
     ExpectClosed();
 }
 
+// Pinned by moving into it, the popup closes once the pointer has left its rectangle,
+// frame and caption included, also when it walks out a pixel at a time: over the main
+// window, which then reports the pointer, and where nothing of ours lies beyond.
+TEST_F(SetupCtrlsPopupCourse, pinnedByMovingInItClosesWhenThePointerWalksOutOfItsFrame)
+{
+    struct Exit {
+        const char* side;
+        TPoint step;
+    };
+    const Exit exits[] = {{"left", {-1, 0}}, {"right", {1, 0}}, {"bottom", {0, 1}}, {"caption", {0, -1}}};
+    for (bool overTheForm : {true, false})
+        for (const Exit& exit : exits) {
+            SCOPED_TRACE(testing::Message() << exit.side << (overTheForm ? " over the form" : " beside it"));
+            Hover(h);
+            TPopupForm* popup = h->PopupForm();
+            ASSERT_NE(popup, nullptr);
+            if (!overTheForm)
+                popup->SetBounds(900, 300, popup->Width(), popup->Height());
+            ASSERT_EQ(popup->BoundsRect().Left >= form->BoundsRect().Right, !overTheForm);
+            TPoint p = At(popup, popup->ClientWidth() / 2, popup->ClientHeight() / 2);
+            Pointer->MoveTo(p);
+            Settle();
+            ASSERT_TRUE(popup->CloseOnLeave);
+            while (popup->BoundsRect().Contains(p)) {
+                Clock.Advance(TApplication::FrameWatchMs);
+                ASSERT_TRUE(popup->Visible()) << "closed at " << p.X << "," << p.Y;
+                p = {p.X + exit.step.X, p.Y + exit.step.Y};
+                Pointer->MoveTo(p);
+            }
+            Clock.Advance(TApplication::FrameWatchMs);
+            Settle();
+            ExpectClosed();
+            Pointer->MoveTo(EmptySpot());
+            Settle();
+        }
+}
+
+// Leaving the highlight, the pointer is in the popup on the popup's rectangle, frame
+// included: its left column and top row are in it, the column and row just past its
+// right and bottom edges are not.
+TEST_F(SetupCtrlsPopupCourse, leavingTheHighlightForThePopupsEdgesPinsItOnlyInside)
+{
+    Hover(h);
+    TPopupForm* popup = h->PopupForm();
+    ASSERT_NE(popup, nullptr);
+    const TRect r = popup->BoundsRect();
+    const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+    struct Case {
+        const char* where;
+        TPoint p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"left column", {r.Left, midY}, true},      {"left of it", {r.Left - 1, midY}, false},
+        {"top row", {midX, r.Top}, true},           {"above it", {midX, r.Top - 1}, false},
+        {"last column", {r.Right - 1, midY}, true}, {"right of it", {r.Right, midY}, false},
+        {"last row", {midX, r.Bottom - 1}, true},   {"below it", {midX, r.Bottom}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Pointer->MoveTo(EmptySpot());
+        Settle();
+        Hover(h);
+        ASSERT_TRUE(popup->Visible());
+        ASSERT_EQ(popup->BoundsRect(), r);
+        Pointer->MoveTo(c.p);
+        Settle();
+        EXPECT_EQ(popup->Visible(), c.inside);
+        EXPECT_EQ(h->Pinned() && popup->CloseOnLeave, c.inside);
+        EXPECT_EQ(entry->Checked(), c.inside);
+    }
+}
+
 TEST_F(SetupCtrlsPopupCourse, backFromThePopupOntoTheHighlightShowsItAgainAtOnce)
 {
     Hover(h);

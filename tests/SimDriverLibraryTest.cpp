@@ -2,6 +2,7 @@
 // program that binds the exports by name sees them.
 #include "tests/SimDriverFixture.h"
 
+#include "carddrv/CardFamily.h"
 #include "simdrv/SimState.h"
 
 #include <fcntl.h>

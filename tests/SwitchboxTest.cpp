@@ -5,6 +5,7 @@
 #include "switchbox/MainUnit.h"
 
 #include "carddrv/CardDriver.h"
+#include "carddrv/CardFamily.h"
 #include "framework/classes/Strings.h"
 #include "framework/extctrls/Timer.h"
 #include "framework/stdctrls/Button.h"
@@ -263,8 +264,8 @@ TEST_P(SwitchboxLayout, goBuildsOneBoxPerChannelInStackedGroups)
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SwitchboxLayout,
-                         ::testing::Values(LayoutCase{"twelve", CARDDRV_DEVICE_ID_12CH, 12},
-                                           LayoutCase{"twentyFour", CARDDRV_DEVICE_ID_24CH, 24}),
+                         ::testing::Values(LayoutCase{"twelve", carddrv::kDeviceId12, 12},
+                                           LayoutCase{"twentyFour", carddrv::kDeviceId24, 24}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SwitchboxTest, goOpensTheChosenItemsCard)

@@ -2,11 +2,25 @@
 add_library(e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/e2e/VirtualDisplay.cpp)
 target_include_directories(e2e_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(e2e_support PUBLIC Qt6::Gui)
+target_compile_definitions(e2e_support PRIVATE XVFB_SCRIPT="${PROJECT_SOURCE_DIR}/tools/xvfb.sh")
 
 add_project_test(SettingsE2ETest LABEL e2e SERIAL
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/SettingsE2ETest.cpp
   LIBS e2e_support framework setupctrls_blend)
 target_compile_definitions(SettingsE2ETest PRIVATE
   SETTINGS_BINARY="$<TARGET_FILE:settings>"
+  SIMDRV_DIR="$<TARGET_FILE_DIR:CARDDRV>"
   CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg")
-add_dependencies(SettingsE2ETest settings)
+add_dependencies(SettingsE2ETest settings CARDDRV)
+
+# The switchbox against the simulated driver, driven with xdotool and watched with
+# cardsim and screenshots.
+add_project_test(SwitchboxE2ETest LABEL e2e SERIAL
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/SwitchboxE2ETest.cpp
+  LIBS e2e_support)
+target_compile_definitions(SwitchboxE2ETest PRIVATE
+  SWITCHBOX_BINARY="$<TARGET_FILE:switchbox>"
+  CARDSIM_BINARY="$<TARGET_FILE:cardsim>"
+  DRIVER_DIR="$<TARGET_FILE_DIR:CARDDRV>"
+  SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")
+add_dependencies(SwitchboxE2ETest switchbox cardsim CARDDRV)

@@ -6,6 +6,8 @@ add_project_test(FrameworkTest LABEL unit
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkTimersIdleTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LabelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RichEditTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RtfReaderTest.cpp
   LIBS framework)
@@ -18,6 +20,7 @@ add_project_test(FrameworkQtTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkFormsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkPaintTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkExceptionsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/QtListBoxTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/QtRichEditTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/QtTextTest.cpp
   LIBS test_support framework_qt)

@@ -15,3 +15,17 @@ target_compile_definitions(SetupCtrlsTest PRIVATE
 add_project_test(SetupCtrlsHeadlessTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsHeadlessTest.cpp
   LIBS setupctrls)
+
+# The setup supporter with its header line, help and support windows.
+add_project_test(SetupSupporterTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupSupporterTest.cpp
+  LIBS test_support test_simulated_cards setupctrls framework_qt)
+# The installed-cards window loads the driver by name: the test finds the simulated one
+# through its own run path, as a program finds an installed one.
+set_target_properties(SetupSupporterTest PROPERTIES BUILD_RPATH $<TARGET_FILE_DIR:CARDDRV>)
+add_dependencies(SetupSupporterTest CARDDRV)
+
+# The setup supporter's calibration cycle.
+add_project_test(CalibrationCycleTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CalibrationCycleTest.cpp
+  LIBS test_support setupctrls framework_qt)

@@ -2,7 +2,11 @@
 
 #include "framework/forms/Application.h"
 #include "framework/forms/MessageBox.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/TextFormat.h"
 #include "framework/testing/ManualClock.h"
+
+#include <algorithm>
 
 namespace {
 TBackendFactory& ScreenBackendFactory()
@@ -55,6 +59,30 @@ TFrameMetrics ClassicFrameMetrics(TFormBorderStyle style)
 TFrameMetrics TBackend::FrameMetrics(TFormBorderStyle style, bool maximized)
 {
     return maximized ? TFrameMetrics{} : ClassicFrameMetrics(style);
+}
+
+TPoint TBackend::MeasureText(const TFont& font, const std::string& text, int width, unsigned format)
+{
+    // A character cell of 6 by 13 pixels for the classic 8-point font, scaled with the
+    // font's height.
+    const int h = font.Height() < 0 ? -font.Height() : (font.Height() > 0 ? font.Height() * 11 / 13 : 11);
+    const int charWidth = std::max(1, h * 6 / 11), lineHeight = std::max(1, h * 13 / 11);
+    const int perLine = (format & DT_WORDBREAK) && width > 0 ? std::max(1, width / charWidth) : 0;
+    int lines = 0, widest = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = (format & DT_SINGLELINE) ? std::string::npos : text.find('\n', start);
+        int n = static_cast<int>((end == std::string::npos ? text.size() : end) - start);
+        if (n > 0 && text[start + static_cast<std::size_t>(n) - 1] == '\r')
+            --n;
+        const int rows = perLine > 0 && n > perLine ? (n + perLine - 1) / perLine : 1;
+        lines += rows;
+        widest = std::max(widest, (rows > 1 ? perLine : n) * charWidth);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {widest, lines * lineHeight};
 }
 
 TTimerService& TBackend::Timers()

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+class TFont;
 class TWinControl;
 class TTimerService;
+struct TSurface;
 
 struct TScreenMetrics {
     int Width = 1280;
@@ -54,6 +56,17 @@ public:
 
     // Timers of the message loop; tests replace them with a manual clock.
     virtual TTimerService& Timers();
+
+    // Text on the model's surfaces, through the screen's font system; format holds DT_
+    // flags. MeasureText gives the size the text takes in a rectangle of that width (one
+    // line per line break, more where DT_WORDBREAK wraps). DrawText draws it in the
+    // font's colour into rect (surface coordinates), clipped to clip, leaving the fourth
+    // byte of the pixels 0. Without a screen, text measures as a fixed-pitch estimate and
+    // draws nothing.
+    virtual TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format);
+    virtual void DrawText(const TSurface&, const TRect& /*clip*/, const TRect& /*rect*/, const TFont&,
+                          const std::string& /*text*/, unsigned /*format*/)
+    {}
 
 private:
     std::vector<std::function<void()>> posted_;

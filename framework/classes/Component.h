@@ -47,6 +47,10 @@ public:
 
     // Runs after the layout that created the component has been read completely.
     virtual void Loaded();
+    // Runs once the object is whole, after its constructor (and the layout it reads) has
+    // finished: TApplication::CreateForm calls it, and so must anyone who makes a form
+    // with its own new.
+    virtual void AfterConstruction() {}
 
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);

@@ -30,6 +30,9 @@ constexpr unsigned WM_QUERYNEWPALETTE = 0x030F;
 constexpr unsigned WM_USER = 0x0400;
 
 constexpr unsigned CM_BASE = 0xB000;
+// A form asks its controls whether one of them answers a dialog key (Enter, Esc): WParam
+// is the key; a control that acts on it sets Result to 1.
+constexpr unsigned CM_DIALOGKEY = CM_BASE + 5;
 constexpr unsigned CM_MOUSEENTER = CM_BASE + 19;
 constexpr unsigned CM_MOUSELEAVE = CM_BASE + 20;
 
@@ -37,6 +40,10 @@ constexpr unsigned CM_MOUSELEAVE = CM_BASE + 20;
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// Keys a form hands to its dialog buttons.
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
 
 // Mouse key state flags carried in WParam of the button messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -175,6 +175,37 @@ void TWinControl::SyncHandle(TSyncItems what)
         handle_->Sync(what);
 }
 
+void TWinControl::SetAutoSize(bool value)
+{
+    if (AutoSize() == value)
+        return;
+    TControl::SetAutoSize(value);
+    if (!value || IsLoading())
+        return;
+    bool any = false;
+    TRect united;
+    for (TControl* c : ControlsSnapshot()) {
+        if (!c->Visible())
+            continue;
+        const TRect b = c->BoundsRect();
+        united = any ? Rect(std::min(united.Left, b.Left), std::min(united.Top, b.Top), std::max(united.Right, b.Right),
+                            std::max(united.Bottom, b.Bottom))
+                     : b;
+        any = true;
+    }
+    if (!any)
+        return;
+    DisableAlign();
+    {
+        TScopeExit aligned([this] { EnableAlign(); });
+        if (united.Left != 0 || united.Top != 0)
+            for (TControl* c : ControlsSnapshot())
+                c->SetBounds(c->Left() - united.Left, c->Top() - united.Top, c->Width(), c->Height());
+    }
+    SetClientWidth(united.Width());
+    SetClientHeight(united.Height());
+}
+
 void TWinControl::Realign()
 {
     if (alignDisabled_ > 0) {

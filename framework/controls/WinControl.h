@@ -10,7 +10,18 @@ class TCanvas;
 struct TSurface;
 
 // How the screen backend shows a windowed control.
-enum TWidgetKind { wkPainted, wkForm, wkButton, wkCheckBox, wkComboBox, wkGroupBox, wkMemo, wkStatusBar, wkRichEdit };
+enum TWidgetKind {
+    wkPainted,
+    wkForm,
+    wkButton,
+    wkCheckBox,
+    wkComboBox,
+    wkGroupBox,
+    wkMemo,
+    wkStatusBar,
+    wkRichEdit,
+    wkListBox
+};
 
 // A control with a window of its own that can hold other controls. Its children are
 // kept in the classic order: light-weight controls first, back to front, then the
@@ -42,6 +53,10 @@ public:
     bool HandleAllocated() const { return handle_ != nullptr; }
     void HandleNeeded();
     void DestroyHandle();
+
+    // Turning AutoSize on fits the control to its children once: the union of the
+    // visible children's bounds moves to the client origin and becomes the client size.
+    void SetAutoSize(bool value) override;
 
     void Realign();
     void DisableAlign() { ++alignDisabled_; }

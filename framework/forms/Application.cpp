@@ -23,6 +23,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 
 TApplication::~TApplication()
 {
+    StopFrameWatch();
     MarkDestroying();
     DestroyComponents();
     if (Application == this)
@@ -128,6 +129,8 @@ void TApplication::PointerOver(TControl* control)
 {
     if (control == mouseControl_)
         return;
+    if (control != frameForm_)
+        StopFrameWatch();
     TControl* old = mouseControl_;
     mouseControl_ = control;
     if (old)
@@ -139,19 +142,87 @@ void TApplication::PointerOver(TControl* control)
 
 void TApplication::PointerAt(TWinControl* window, TPoint clientPos)
 {
+    const TPoint screen = window->ClientToScreen(clientPos);
     TControl* target = window;
-    if (TControl* child = window->ControlAtPos(clientPos, true))
-        target = child;
-    PointerOver(target);
+    if (TCustomForm* framed = FrameAt(screen)) {
+        // Over the frame of a form in front, whatever lies beneath it.
+        PointerOnFrame(framed);
+        if (!captureControl_)
+            return; // the frame is not client area: no mouse move to report
+        target = framed;
+    } else {
+        if (TControl* child = window->ControlAtPos(clientPos, true))
+            target = child;
+        PointerOver(target);
+    }
     TControl* receiver = captureControl_ ? captureControl_ : target;
-    TPoint p = receiver->ScreenToClient(window->ClientToScreen(clientPos));
+    TPoint p = receiver->ScreenToClient(screen);
     receiver->Perform(WM_MOUSEMOVE, 0, MakeLParam(p.X, p.Y));
 }
 
 void TApplication::PointerLeftWindow(TWinControl* window)
 {
-    if (mouseControl_ && (mouseControl_ == window || window->ContainsControl(mouseControl_)))
+    if (!mouseControl_ || (mouseControl_ != window && !window->ContainsControl(mouseControl_)))
+        return;
+    if (TCustomForm* framed = FrameAt(CursorPos()))
+        PointerOnFrame(framed);
+    else
         PointerOver(nullptr);
+}
+
+TCustomForm* TApplication::FrameAt(TPoint screen) const
+{
+    if (!Screen)
+        return nullptr;
+    for (TCustomForm* f : Screen->FrontToBack())
+        if (f->BoundsRect().Contains(screen))
+            return f->ClientRect().Contains(f->ScreenToClient(screen)) ? nullptr : f;
+    return nullptr;
+}
+
+void TApplication::PointerOnFrame(TCustomForm* form)
+{
+    PointerOver(form);
+    // The leave and enter handlers may have hidden or moved things.
+    if (mouseControl_ == form)
+        WatchFrame();
+}
+
+void TApplication::WatchFrame()
+{
+    if (frameTimer_ && frameForm_ == mouseControl_)
+        return;
+    StopFrameWatch();
+    frameForm_ = static_cast<TCustomForm*>(mouseControl_);
+    frameTimers_ = &Timers();
+    frameTimer_ = frameTimers_->Start(FrameWatchMs, [this] {
+        Guarded(this, [this] {
+            if (mouseControl_ != frameForm_) {
+                StopFrameWatch();
+                return;
+            }
+            TCustomForm* framed = FrameAt(CursorPos());
+            if (framed == frameForm_)
+                return;
+            // Off the frame. Into a client area of ours the window system reports it too
+            // and tracking goes on from there.
+            if (framed)
+                PointerOnFrame(framed);
+            else
+                PointerOver(nullptr);
+        });
+    });
+    if (!frameTimer_)
+        frameForm_ = nullptr; // no timer to be had: the leave goes unnoticed, as it did before
+}
+
+void TApplication::StopFrameWatch()
+{
+    if (frameTimer_)
+        frameTimers_->Stop(frameTimer_);
+    frameTimer_ = 0;
+    frameTimers_ = nullptr;
+    frameForm_ = nullptr;
 }
 
 void TApplication::MouseButton(TWinControl* window, TPoint clientPos, unsigned Msg)
@@ -191,6 +262,8 @@ void TApplication::FormGone(TCustomForm* form) { std::erase(released_, form); }
 
 void TApplication::ControlDestroyed(TControl* control)
 {
+    if (frameForm_ == control)
+        StopFrameWatch();
     if (mouseControl_ == control)
         mouseControl_ = nullptr;
     if (captureControl_ == control)

@@ -29,11 +29,13 @@ public:
     // Brings up the screen backend unless one is installed already.
     void Initialize();
 
-    // Creates a form owned by the application; the first one becomes the main form.
+    // Creates a form owned by the application; the first one becomes the main form. The
+    // form's OnCreate runs after its constructor, with Reference already set.
     template <class F>
     void CreateForm(F*& Reference)
     {
         Reference = new F(this);
+        Reference->AfterConstruction();
         if (!mainForm_)
             mainForm_ = Reference;
     }
@@ -75,7 +77,14 @@ public:
     void PointerOver(TControl* control);
     // The pointer is at a client point of a window: tracks the light-weight child under it.
     void PointerAt(TWinControl* window, TPoint clientPos);
+    // The pointer left the client area of a window.
     void PointerLeftWindow(TWinControl* window);
+    // A form's frame, caption and menu bar are its own, as the classic non-client area is:
+    // while the pointer is on them the form is the control under it, however the window
+    // system reports that area (a window manager's frame, a window beneath, nothing).
+    // Since nothing reports the pointer leaving it, the pointer is watched on the timer
+    // service, every FrameWatchMs, until it leaves the form's rectangle or comes back in.
+    static constexpr int FrameWatchMs = 20;
     // A mouse button message for the control at a client point of window (or the capture).
     void MouseButton(TWinControl* window, TPoint clientPos, unsigned Msg);
 
@@ -90,6 +99,13 @@ public:
     void ControlRemoved(TControl* control);
 
 private:
+    // The frontmost form at a screen point, if the point lies on its frame rather than in
+    // its client area.
+    TCustomForm* FrameAt(TPoint screen) const;
+    void PointerOnFrame(TCustomForm* form);
+    void WatchFrame();
+    void StopFrameWatch();
+
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;
@@ -100,6 +116,9 @@ private:
     TControl* mouseControl_ = nullptr;
     TControl* captureControl_ = nullptr;
     bool pointerScripted_ = false;
+    TCustomForm* frameForm_ = nullptr; // the form whose frame the pointer is on
+    TTimerService* frameTimers_ = nullptr;
+    int frameTimer_ = 0;
     std::vector<TCustomForm*> released_;
 };
 

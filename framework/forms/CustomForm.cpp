@@ -88,7 +88,10 @@ void TCustomForm::FrameChanged(int dw, int dh)
     c->SetMaxWidth(grow(c->MaxWidth(), dw));
     c->SetMinHeight(grow(c->MinHeight(), dh));
     c->SetMaxHeight(grow(c->MaxHeight(), dh));
-    SetBounds(Left(), Top(), width, height);
+    // A form centred when it was placed stays centred on the same point.
+    const bool centred = position_ == poScreenCenter || position_ == poDesktopCenter || position_ == poMainFormCenter ||
+                         position_ == poOwnerFormCenter;
+    SetBounds(centred ? Left() - dw / 2 : Left(), centred ? Top() - dh / 2 : Top(), width, height);
 }
 
 TRect TCustomForm::ClientRect() const
@@ -205,6 +208,21 @@ void TCustomForm::SetVisible(bool value)
     }
 }
 
+namespace {
+bool BroadcastDialogKey(TWinControl* parent, WPARAM key)
+{
+    for (TControl* c : parent->ControlsSnapshot()) {
+        if (c->Perform(CM_DIALOGKEY, key, 0) != 0)
+            return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && BroadcastDialogKey(w, key))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool TCustomForm::DialogKey(WPARAM key) { return BroadcastDialogKey(this, key); }
+
 void TCustomForm::BringToFront()
 {
     if (!Visible())
@@ -244,8 +262,9 @@ void TCustomForm::DoClose(TCloseAction& Action)
 
 void TCustomForm::DoCreate()
 {
+    // A failing OnCreate is reported; the form stays made, as the classic form does.
     if (OnCreate)
-        OnCreate(this);
+        Guarded(this, [this] { OnCreate(this); });
 }
 
 void TCustomForm::SetActive(bool value)

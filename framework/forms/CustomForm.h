@@ -80,7 +80,7 @@ public:
     TRect NonClientMargins() const;
     // Called by the screen backend when the window system's frame turned out dw wider and
     // dh higher than the one the outer size was figured with: the client size stays, so
-    // the outer size and its limits grow by as much.
+    // the outer size and its limits grow by as much; a centred form keeps its centre.
     void FrameChanged(int dw, int dh);
     // Called by the screen backend when the window system maximised, restored or
     // minimised the window: the state follows without being handed back.
@@ -91,6 +91,10 @@ public:
     // Gives Control the focus now if this form is active, else when it becomes active.
     void FocusControl(TWinControl* Control);
     bool Active() const { return active_; }
+
+    // Enter or Esc (VK_RETURN, VK_ESCAPE) that no control took for itself: the first control
+    // that answers CM_DIALOGKEY acts on it. True when one did.
+    bool DialogKey(WPARAM key);
 
     void SetVisible(bool value) override;
     void Close();
@@ -108,7 +112,8 @@ public:
     const std::vector<std::uint8_t>& IconData() const { return iconData_; }
     void SetIconData(std::vector<std::uint8_t> data);
 
-    // Raises OnCreate; the layout reader calls it once the whole layout is loaded.
+    // Raises OnCreate: after the constructor has finished, layout included.
+    void AfterConstruction() override { DoCreate(); }
     void DoCreate();
     // Called by the screen when this form becomes, or stops being, the active form.
     void SetActive(bool value);

@@ -22,6 +22,9 @@ constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
 constexpr unsigned MB_ICONMASK = 0xF0;
 constexpr unsigned MB_DEFBUTTON2 = 0x100;
 constexpr unsigned MB_DEFBUTTON3 = 0x200;
+// The box comes to the foreground and stays above other windows.
+constexpr unsigned MB_SETFOREGROUND = 0x10000;
+constexpr unsigned MB_TOPMOST = 0x40000;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -19,6 +19,16 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
 TScreenMetrics TScreen::Metrics() const { return override_ ? *override_ : Backend().ScreenMetrics(); }
 
+std::vector<TCustomForm*> TScreen::FrontToBack() const
+{
+    std::vector<TCustomForm*> order;
+    for (bool onTop : {true, false})
+        for (TCustomForm* f : forms_)
+            if ((f->FormStyle() == fsStayOnTop) == onTop && f->Visible() && f->WindowState() != wsMinimized)
+                order.push_back(f);
+    return order;
+}
+
 void TScreen::AddForm(TCustomForm* form) { forms_.push_back(form); }
 
 void TScreen::RemoveForm(TCustomForm* form)

@@ -27,6 +27,9 @@ public:
     TCustomForm* Forms(int index) const { return forms_.at(static_cast<std::size_t>(index)); }
     const std::vector<TCustomForm*>& FormList() const { return forms_; }
     TCustomForm* ActiveForm() const { return activeForm_; }
+    // The forms on the screen (visible, not minimised), frontmost first: the stay-on-top
+    // forms, then the others, each in the list's order.
+    std::vector<TCustomForm*> FrontToBack() const;
 
     void AddForm(TCustomForm* form);
     void RemoveForm(TCustomForm* form);

@@ -1,10 +1,12 @@
 #include "framework/graphics/Canvas.h"
 
+#include "framework/backend/Backend.h"
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
+#include "framework/graphics/TextFormat.h"
 
 #include <algorithm>
 #include <climits>
@@ -256,6 +258,43 @@ std::uint8_t* TCanvas::PixelAddress(int x, int y) const
     if (sx < clip_.Left || sx >= clip_.Right || sy < clip_.Top || sy >= clip_.Bottom)
         return nullptr;
     return At(surface_, sx, sy);
+}
+
+TPoint TCanvas::TextExtent(const std::string& text) const
+{
+    return Backend().MeasureText(*font_, text, 0, DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    RequireBound();
+    const TPoint size = TextExtent(text);
+    const TRect box = Bounds(x, y, size.X, size.Y);
+    if (brush_->Style() != bsClear)
+        FillRect(box);
+    const i64 sx = i64{x} + origin_.X, sy = i64{y} + origin_.Y;
+    Backend().DrawText(surface_, clip_, Rect(Saturate(sx), Saturate(sy), Saturate(sx + size.X), Saturate(sy + size.Y)),
+                       *font_, text, DT_SINGLELINE | DT_NOPREFIX);
+    Changed();
+}
+
+int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
+{
+    const TPoint size = Backend().MeasureText(*font_, text, r.Width(), format);
+    if (format & DT_CALCRECT) {
+        r.Right = std::max(r.Right, r.Left + size.X);
+        if (!(format & DT_WORDBREAK))
+            r.Right = r.Left + size.X;
+        r.Bottom = r.Top + size.Y;
+        return size.Y;
+    }
+    RequireBound();
+    Backend().DrawText(surface_, clip_,
+                       Rect(Saturate(i64{r.Left} + origin_.X), Saturate(i64{r.Top} + origin_.Y),
+                            Saturate(i64{r.Right} + origin_.X), Saturate(i64{r.Bottom} + origin_.Y)),
+                       *font_, text, format);
+    Changed();
+    return size.Y;
 }
 
 void TCanvas::FillRect(const TRect& r)

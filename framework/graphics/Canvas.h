@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 class TBrush;
@@ -72,6 +73,16 @@ public:
     // Draws from PenPos up to but not including (x, y), then moves PenPos there. The dash
     // pattern starts afresh with every call.
     void LineTo(int x, int y);
+
+    // Text in the canvas's font, measured and drawn by the screen's font system (the
+    // backend). TextOut fills the text's box with the brush first unless bsClear.
+    TPoint TextExtent(const std::string& text) const;
+    int TextWidth(const std::string& text) const { return TextExtent(text).X; }
+    int TextHeight(const std::string& text) const { return TextExtent(text).Y; }
+    void TextOut(int x, int y, const std::string& text);
+    // Lays out text in r by DT_ flags; with DT_CALCRECT it only measures, widening or
+    // heightening r to what the text needs. Returns the text's height.
+    int DrawText(const std::string& text, TRect& r, unsigned format);
 
     // CLR_INVALID outside the clip.
     TColor Pixels(int x, int y) const;

@@ -328,6 +328,4 @@ void ReadLayout(TComponent* root, std::string_view text, const std::string& file
     TReader reader(root, info, fileName);
     reader.ReadRoot(tree);
     reader.Finish();
-    if (auto* form = dynamic_cast<TCustomForm*>(root))
-        form->DoCreate();
 }

@@ -82,7 +82,7 @@ private:
 // Reads a stored layout into root, whose class must be the layout's top object class
 // (registered with its properties, handlers and fields). Creates the children owned by
 // root, sets their properties, resolves references and handlers, binds root's fields,
-// runs Loaded on everything and finally, for a form, OnCreate.
+// runs Loaded on everything. A form's OnCreate follows later, from AfterConstruction.
 // Errors raise ELayoutError "file:line: what".
 void ReadLayout(TComponent* root, std::string_view text, const std::string& fileName);
 

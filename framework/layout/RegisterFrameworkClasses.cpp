@@ -16,6 +16,8 @@
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/Label.h"
+#include "framework/stdctrls/ListBox.h"
 #include "framework/stdctrls/Memo.h"
 #include "framework/stdctrls/RichEdit.h"
 
@@ -114,6 +116,19 @@ void RegisterControls()
         .Handler<TNotifyEvent>("OnChange", [](TComboBox* c, const TNotifyEvent& e) { c->OnChange = e; });
 
     RegisterComponentClass<TGroupBox>("TGroupBox", "TWinControl");
+
+    RegisterComponentClass<TLabel>("TLabel", "TControl")
+        .Enum<TAlignment>("Alignment", [](TLabel* c, TAlignment v) { c->SetAlignment(v); })
+        .Enum<TTextLayout>("Layout", [](TLabel* c, TTextLayout v) { c->SetLayout(v); })
+        .Bool("Transparent", [](TLabel* c, bool v) { c->SetTransparent(v); })
+        .Bool("WordWrap", [](TLabel* c, bool v) { c->SetWordWrap(v); })
+        .Bool("ShowAccelChar", [](TLabel* c, bool v) { c->SetShowAccelChar(v); });
+
+    RegisterComponentClass<TListBox>("TListBox", "TWinControl")
+        .Prop("Items.Strings",
+              [](TListBox* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Items()); })
+        .Int("ItemIndex", [](TListBox* c, int v) { c->SetItemIndex(v); })
+        .Bool("Sorted", [](TListBox* c, bool v) { c->SetSorted(v); });
 
     RegisterComponentClass<TMemo>("TMemo", "TWinControl")
         .Prop("Lines.Strings",

@@ -2,6 +2,7 @@
 
 #include "framework/qt/QtFonts.h"
 #include "framework/qt/QtFormHandle.h"
+#include "framework/qt/QtListBoxHandle.h"
 #include "framework/qt/QtNativeHandles.h"
 #include "framework/qt/QtPaintedHandle.h"
 #include "framework/qt/QtRichEditHandle.h"
@@ -12,21 +13,30 @@
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/MessageBox.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/TextFormat.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
+#include "framework/stdctrls/ListBox.h"
 #include "framework/stdctrls/Memo.h"
 #include "framework/stdctrls/RichEdit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,7 +65,7 @@ QtBackend::QtBackend()
         menuBarHeight_ = probe.sizeHint().height();
     }
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
-        if (inIdle_ || !Application)
+        if (inIdle_ || !Application || AwaitingFirstPaint())
             return;
         inIdle_ = true;
         Application->Idle();
@@ -77,6 +87,50 @@ QtBackend::~QtBackend()
 
 QtBackend* QtBackend::Instance() { return instance; }
 
+namespace {
+// How long the idle moment waits for a shown window's first paint (a window the window
+// system never exposes, such as a minimised one, must not hold it back for good).
+constexpr int kFirstPaintWaitMs = 250;
+
+// Notes the first paint of a widget the backend waits for.
+class QtFirstPaintWatch : public QObject {
+public:
+    explicit QtFirstPaintWatch(std::function<void(QObject*)> painted) : painted_(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> painted_;
+};
+} // namespace
+
+void QtBackend::AwaitFirstPaint(QWidget* widget)
+{
+    if (!firstPaintWatch_)
+        firstPaintWatch_ = std::make_unique<QtFirstPaintWatch>([this](QObject* painted) {
+            painted->removeEventFilter(firstPaintWatch_.get());
+            std::erase_if(awaitingPaint_, [painted](const QPointer<QWidget>& w) { return !w || w == painted; });
+        });
+    widget->installEventFilter(firstPaintWatch_.get());
+    awaitingPaint_.push_back(widget);
+    QPointer<QWidget> guard = widget;
+    QTimer::singleShot(kFirstPaintWaitMs, QCoreApplication::instance(), [this, guard] {
+        std::erase_if(awaitingPaint_, [&guard](const QPointer<QWidget>& w) { return !w || w == guard; });
+    });
+}
+
+bool QtBackend::AwaitingFirstPaint()
+{
+    std::erase_if(awaitingPaint_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+    return !awaitingPaint_.empty();
+}
+
 std::unique_ptr<TWindowHandle> QtBackend::CreateWindowHandle(TWinControl* control)
 {
     switch (control->WidgetKind()) {
@@ -85,6 +139,7 @@ std::unique_ptr<TWindowHandle> QtBackend::CreateWindowHandle(TWinControl* contro
     case wkCheckBox: return std::make_unique<QtCheckBoxHandle>(static_cast<TCheckBox*>(control));
     case wkComboBox: return std::make_unique<QtComboBoxHandle>(static_cast<TComboBox*>(control));
     case wkGroupBox: return std::make_unique<QtGroupBoxHandle>(static_cast<TGroupBox*>(control));
+    case wkListBox: return std::make_unique<QtListBoxHandle>(static_cast<TListBox*>(control));
     case wkMemo: return std::make_unique<QtMemoHandle>(static_cast<TMemo*>(control));
     case wkRichEdit: return std::make_unique<QtRichEditHandle>(static_cast<TRichEdit*>(control));
     case wkStatusBar: return std::make_unique<QtStatusBarHandle>(static_cast<TStatusBar*>(control));
@@ -203,6 +258,54 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
 }
 
 TTimerService& QtBackend::Timers() { return *timers_; }
+
+namespace {
+int QtTextFlags(unsigned format)
+{
+    int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    if (format & DT_SINGLELINE)
+        flags |= Qt::TextSingleLine;
+    else if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS)
+        flags |= Qt::TextExpandTabs;
+    if (!(format & DT_NOPREFIX))
+        flags |= Qt::TextShowMnemonic; // "&x" marks the access key, "&&" is an ampersand
+    return flags;
+}
+} // namespace
+
+TPoint QtBackend::MeasureText(const TFont& font, const std::string& text, int width, unsigned format)
+{
+    const QFontMetrics metrics(ToQFont(font));
+    const int wrapWidth = (format & DT_WORDBREAK) && width > 0 ? width : 1 << 20;
+    const QRect r = metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), QtTextFlags(format), ToQString(text));
+    return {r.width(), std::max(r.height(), text.empty() ? metrics.height() : 0)};
+}
+
+void QtBackend::DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                         const std::string& text, unsigned format)
+{
+    const TRect area = IntersectRect(IntersectRect(clip, rect), Rect(0, 0, surface.Width, surface.Height));
+    if (area.IsEmpty() || text.empty())
+        return;
+    QImage image(surface.Bits, surface.Width, surface.Height, surface.Stride, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()));
+        painter.setFont(ToQFont(font));
+        const std::uint32_t rgb = ColorToRGB(font.Color());
+        painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+        painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), QtTextFlags(format), ToQString(text));
+    }
+    // Qt's RGB image writes 0xFF into the fourth byte; the model's surfaces keep it 0.
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        std::uint8_t* row = surface.Bits + y * surface.Stride;
+        for (int x = area.Left; x < area.Right; ++x)
+            row[x * 4 + 3] = 0;
+    }
+}
 
 namespace {
 // Linking this library (an object library, so nothing is dropped) is what makes the

@@ -2,10 +2,13 @@
 
 #include "framework/backend/Backend.h"
 
+#include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QApplication;
 class QtTimerService;
@@ -32,6 +35,14 @@ public:
     int MenuBarHeight() override { return menuBarHeight_; }
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     TTimerService& Timers() override;
+    TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format) override;
+    void DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                  const std::string& text, unsigned format) override;
+
+    // The application's idle moment waits until widget has been painted once (or a
+    // quarter of a second has passed): on the classic desktop a newly shown window's
+    // paint comes before the idle moment, since paints come when the queue has run empty.
+    void AwaitFirstPaint(QWidget* widget);
 
     // A shown window tells the size of the frame the window system put around it.
     void LearnFrame(TFormBorderStyle style, bool maximized, const QRect& frame, const QRect& client);
@@ -41,5 +52,9 @@ private:
     std::unique_ptr<QtTimerService> timers_;
     std::map<std::pair<int, bool>, TFrameMetrics> frames_;
     int menuBarHeight_ = 19;
+    bool AwaitingFirstPaint();
+
     bool inIdle_ = false;
+    std::vector<QPointer<QWidget>> awaitingPaint_;
+    std::unique_ptr<QObject> firstPaintWatch_;
 };

@@ -5,6 +5,7 @@
 #include "framework/qt/QtPaintedHandle.h"
 #include "framework/qt/QtText.h"
 
+#include "framework/backend/TimerService.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
@@ -14,11 +15,13 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 QtFormWidget::QtFormWidget(QtFormHandle* handle) : QWidget(nullptr), handle_(handle) {}
@@ -31,6 +34,23 @@ void QtFormWidget::closeEvent(QCloseEvent* event)
         return;
     TCustomForm* form = handle_->Form();
     Guarded(form, [form] { form->Close(); });
+}
+
+void QtFormWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool dialogKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (!dialogKey || !handle_ || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    TCustomForm* form = handle_->Form();
+    bool handled = false;
+    Guarded(form, [&] { handled = form->DialogKey(key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN); });
+    if (handled)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void QtFormWidget::changeEvent(QEvent* event)
@@ -85,6 +105,7 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
 
 QtFormHandle::~QtFormHandle()
 {
+    StopKeepingOnWorkArea();
     if (widget_)
         static_cast<QtFormWidget*>(widget_.data())->Detach();
 }
@@ -139,6 +160,8 @@ void QtFormHandle::WindowGeometryChanged()
 {
     if (!widget_ || !widget_->isVisible())
         return;
+    if (settleTimer_)
+        ScheduleWorkAreaCheck();
     QtBackend::Instance()->LearnFrame(Form()->BorderStyle(), Maximized(), widget_->frameGeometry(),
                                       widget_->geometry());
     TCustomForm* form = Form();
@@ -181,23 +204,60 @@ void QtFormHandle::WindowStateChanged()
     const bool restored = form->WindowState() == wsMaximized && state == wsNormal;
     // The window manager has the say over the geometry that comes with the new state.
     placedWithGuess_ = false;
+    StopKeepingOnWorkArea();
     Guarded(form, [form, state] { form->WindowStateChanged(state); });
-    if (!restored)
+    if (restored && widget_)
+        StartKeepingOnWorkArea();
+}
+
+// A window manager gives a restored window back the size it had before it was maximised;
+// for a window that filled the work area that puts its frame off the screen. The state
+// change comes before that geometry, in one or more steps, and the frame's new size is
+// known only after them: every geometry change for a while after a restore is checked.
+void QtFormHandle::StartKeepingOnWorkArea()
+{
+    if (!Application)
         return;
-    // A window manager gives back the size from before maximising; for a window that
-    // filled the work area that puts its frame off the screen. Keep it within.
-    QPointer<QWidget> window = widget_.data();
-    QTimer::singleShot(0, window, [window] {
-        if (!window || !window->isVisible() || window->isMaximized() || !window->screen())
-            return;
-        const QRect work = window->screen()->availableGeometry();
-        const QRect frame = window->frameGeometry(), client = window->geometry();
-        if (work.contains(frame))
-            return;
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                               frame.bottom() - client.bottom());
-        window->setGeometry(work.marginsRemoved(margins));
+    settleTimers_ = &Application->Timers();
+    settleTimer_ = settleTimers_->Start(RestoreSettleMs, [this] { StopKeepingOnWorkArea(); });
+    ScheduleWorkAreaCheck();
+}
+
+void QtFormHandle::StopKeepingOnWorkArea()
+{
+    if (settleTimer_)
+        settleTimers_->Stop(settleTimer_);
+    settleTimer_ = 0;
+    settleTimers_ = nullptr;
+}
+
+void QtFormHandle::ScheduleWorkAreaCheck()
+{
+    if (workAreaCheckPending_)
+        return;
+    workAreaCheckPending_ = true;
+    QTimer::singleShot(0, widget_.data(), [this] {
+        workAreaCheckPending_ = false;
+        KeepOnWorkArea();
     });
+}
+
+void QtFormHandle::KeepOnWorkArea()
+{
+    const Qt::WindowStates other = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!settleTimer_ || !widget_ || !widget_->isVisible() || (widget_->windowState() & other) || !widget_->screen())
+        return;
+    const QRect work = widget_->screen()->availableGeometry();
+    const QRect frame = widget_->frameGeometry(), client = widget_->geometry();
+    if (work.contains(frame))
+        return;
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    // The size it came back with where it fits, else the work area's; then moved onto it.
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(work.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), work.left(), work.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), work.top(), work.bottom() + 1 - fitted.height()));
+    widget_->setGeometry(fitted.marginsRemoved(margins));
 }
 
 void QtFormHandle::ApplyFlags()
@@ -236,6 +296,7 @@ void QtFormHandle::ShowWindow()
     if (!prepainted_ && !widget_->isVisible()) {
         prepainted_ = true;
         Prepaint();
+        QtBackend::Instance()->AwaitFirstPaint(client_);
     }
     if (maximized) {
         widget_->showMaximized();

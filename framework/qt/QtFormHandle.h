@@ -13,6 +13,7 @@ class QtFormHandle;
 class QtMenuBar;
 class QtPaintedWidget;
 class TCustomForm;
+class TTimerService;
 
 // The top-level widget of a form: menu bar on top, the painted client area below.
 class QtFormWidget : public QWidget {
@@ -23,6 +24,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Esc that the focused widget left alone go to the form's dialog buttons.
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -33,6 +36,10 @@ private:
 
 class QtFormHandle : public QtHandle {
 public:
+    // How long after a restore the window is kept on the work area: the window manager's
+    // geometry for it comes within this time.
+    static constexpr int RestoreSettleMs = 1000;
+
     explicit QtFormHandle(TCustomForm* form);
     ~QtFormHandle() override;
 
@@ -58,6 +65,12 @@ private:
     void ApplyFlags();
     void ShowWindow();
     void Prepaint();
+    // After a restore: keeps the frame on the work area while the window manager settles
+    // the window's geometry.
+    void StartKeepingOnWorkArea();
+    void StopKeepingOnWorkArea();
+    void ScheduleWorkAreaCheck();
+    void KeepOnWorkArea();
 
     QtPaintedWidget* client_;
     std::unique_ptr<QtMenuBar> menuBar_;
@@ -65,4 +78,7 @@ private:
     TFrameMetrics syncedFrame_;    // the frame the window was last placed and sized with
     bool placedWithGuess_ = false; // ... and whether that frame was only the classic guess
     bool prepainted_ = false;
+    int settleTimer_ = 0; // while a restored window's geometry settles
+    TTimerService* settleTimers_ = nullptr;
+    bool workAreaCheckPending_ = false;
 };

@@ -69,16 +69,18 @@ void QtHandle::Sync(TSyncItems what)
     syncing_ = false;
 }
 
+// The rectangle is in client coordinates: those of the container (a form's client area
+// lies below its menu bar).
 void QtHandle::InvalidateRect(int left, int top, int right, int bottom)
 {
-    if (widget_)
-        widget_->update(QRect(left, top, right - left, bottom - top));
+    if (QWidget* client = widget_ ? Container() : nullptr)
+        client->update(QRect(left, top, right - left, bottom - top));
 }
 
 void QtHandle::Update()
 {
-    if (widget_)
-        widget_->repaint();
+    if (QWidget* client = widget_ ? Container() : nullptr)
+        client->repaint();
 }
 
 void QtHandle::SetFocus()

@@ -127,4 +127,7 @@ void QtRichEditHandle::ShowDocument()
             if (!run.Text.empty())
                 cursor.insertText(ToQString(run.Text), CharFormat(run, font));
     }
+    // The box's own cursor moved along with the insertions: a loaded text shows from its
+    // beginning.
+    w->moveCursor(QTextCursor::Start);
 }

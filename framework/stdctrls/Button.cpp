@@ -1,5 +1,7 @@
 #include "framework/stdctrls/Button.h"
 
+#include "framework/forms/CustomForm.h"
+
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetControlStyle({csSetCaption, csDoubleClicks, csClickEvents});
@@ -17,3 +19,33 @@ void TButton::SetDefault(bool value)
 }
 
 void TButton::SetCancel(bool value) { cancel_ = value; }
+
+namespace {
+bool FocusedButtonOn(const TWinControl* form)
+{
+    if (!form)
+        return false;
+    for (TControl* c : form->ControlsSnapshot()) {
+        if (auto* b = dynamic_cast<TButton*>(c); b && b->Focused())
+            return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && FocusedButtonOn(w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void TButton::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_DIALOGKEY) {
+        const bool enter =
+            Message.WParam == VK_RETURN && (Focused() || (default_ && !FocusedButtonOn(GetParentForm(this))));
+        const bool escape = Message.WParam == VK_ESCAPE && cancel_;
+        if ((enter || escape) && Showing() && Enabled()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}

@@ -16,6 +16,11 @@ public:
     bool Cancel() const { return cancel_; }
     void SetCancel(bool value);
 
+protected:
+    // Enter presses the focused button, or the default one when no button has the focus;
+    // Esc presses the cancel button.
+    void Dispatch(TMessage& Message) override;
+
 private:
     bool default_ = false;
     bool cancel_ = false;

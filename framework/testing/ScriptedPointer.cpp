@@ -36,22 +36,24 @@ static TWinControl* Descend(TWinControl* window, TPoint& client)
 
 TWinControl* TScriptedPointer::WindowAt(TPoint screen, TPoint& client)
 {
-    std::vector<TCustomForm*> order;
-    for (TCustomForm* f : Screen->FormList())
-        if (f->FormStyle() == fsStayOnTop)
-            order.push_back(f);
-    for (TCustomForm* f : Screen->FormList())
-        if (f->FormStyle() != fsStayOnTop)
-            order.push_back(f);
-    for (TCustomForm* f : order) {
-        if (!f->Visible() || !f->BoundsRect().Contains(screen))
-            continue;
+    for (TCustomForm* f : Screen->FrontToBack()) {
         client = f->ScreenToClient(screen);
-        if (!f->ClientRect().Contains(client))
-            return f; // frame, caption or menu bar
-        return Descend(f, client);
+        if (f->ClientRect().Contains(client))
+            return Descend(f, client);
     }
     return nullptr;
+}
+
+// Whether w is still root or one of its windowed descendants (w may be gone: it is only
+// compared, never followed).
+static bool Holds(const TWinControl* root, const TWinControl* w)
+{
+    if (root == w)
+        return true;
+    for (int i = 0; i < root->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<const TWinControl*>(root->Controls(i)); child && Holds(child, w))
+            return true;
+    return false;
 }
 
 void TScriptedPointer::MoveTo(TPoint screen)
@@ -63,10 +65,19 @@ void TScriptedPointer::MoveTo(TPoint screen)
     // Handlers' errors are reported as the real pointer's are, not thrown at the script.
     Guarded(nullptr, [&] {
         TPoint client;
-        if (TWinControl* w = WindowAt(screen, client))
+        TWinControl* w = WindowAt(screen, client);
+        TWinControl* left = window_;
+        window_ = w;
+        if (left && left != w && Screen) {
+            bool live = false;
+            for (TCustomForm* f : Screen->FormList())
+                live = live || Holds(f, left);
+            // Going into a child window is not leaving its parent.
+            if (live && !(w && left->ContainsControl(w)))
+                Application->PointerLeftWindow(left);
+        }
+        if (w)
             Application->PointerAt(w, client);
-        else
-            Application->PointerOver(nullptr);
     });
 }
 

@@ -6,7 +6,11 @@ class TWinControl;
 
 // A pointer driven by a script (tests): it moves in screen coordinates, finds the
 // window under it from the model's own geometry (stay-on-top forms first, then the
-// other forms front first) and lets the application track it as it would the real one.
+// other forms front first) and reports it to the application as the window system
+// reports the real one: the client areas of windows only, a window the pointer left
+// hearing of it before the window entered. A form's frame, caption and menu bar are
+// not reported, as a window manager's frame or the room kept for a classic frame is
+// not; the application's tracking makes them the form's.
 class TScriptedPointer {
 public:
     TScriptedPointer();
@@ -19,9 +23,11 @@ public:
     void Click();
     TPoint Position() const { return position_; }
 
-    // The innermost visible windowed control at a screen point, and the point in its client area.
+    // The innermost visible windowed control whose client area holds a screen point, and
+    // the point in that client area.
     static TWinControl* WindowAt(TPoint screen, TPoint& client);
 
 private:
     TPoint position_{-10000, -10000};
+    TWinControl* window_ = nullptr; // the window last reported under the pointer
 };

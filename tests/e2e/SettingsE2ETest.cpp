@@ -1,5 +1,7 @@
 // The real settings program on a virtual display: the photograph where it belongs, the
-// Connector ring blended over it, hover/pin/close of its popup, and File > Exit.
+// Connector ring blended over it, hover/pin/close of its popup, the pointer leaving the
+// popup slowly, restoring the maximised window, and File > Exit; with and without a window
+// manager.
 #include "VirtualDisplay.h"
 
 #include "SetupCtrls/BlendRing.h"
@@ -8,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <sys/wait.h>
@@ -21,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
 constexpr int kBoardW = 600, kBoardH = 424;
+const char* const kHelpTitle = "Instructions for Settings utility";
 // The Connector highlight on the board image.
 constexpr int kRingX = 16, kRingY = 72, kRingW = 105, kRingH = 241;
 
@@ -69,7 +74,7 @@ protected:
     {
         return VirtualDisplay::WaitFor(
             [&] {
-                QImage shot = display.Screenshot();
+                QImage shot = display->Screenshot();
                 if (shot.width() != kScreenW)
                     return false;
                 for (int top = fromTop; top <= toTop; ++top) {
@@ -92,41 +97,122 @@ protected:
     // The frame the window manager put around a window.
     bool FrameOf(const std::string& title, Frame& frame)
     {
-        std::string extents = display.Run("xprop -name '" + title + "' _NET_FRAME_EXTENTS");
+        std::string extents = display->Run("xprop -name '" + title + "' _NET_FRAME_EXTENTS");
         std::size_t eq = extents.find('=');
         return eq != std::string::npos && std::sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &frame.left,
                                                       &frame.right, &frame.top, &frame.bottom) == 4;
     }
-
-    // A window's client area on the screen, as the X server has it.
-    QRect ClientOf(const std::string& title)
-    {
-        std::string info = display.Run("xwininfo -name '" + title + "'");
-        auto number = [&](const std::string& key) {
-            std::size_t at = info.find(key);
-            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
-        };
-        return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                     number("Height:"));
-    }
+    QRect ClientOf(const std::string& title) { return display->ClientOf(title); }
 
     // A pixel on the ring's centre line, on the middle row.
     Rgb RingOnScreen()
     {
-        QImage shot = display.Screenshot();
+        QImage shot = display->Screenshot();
         return At(shot, boardLeft + kRingX + 4, boardTop + kRingY + kRingH / 2);
     }
     Rgb RingOf(const TBitmap& glyph) { return At(glyph, 4, kRingH / 2); }
 
-    bool PopupVisible() { return !display.Run("xdotool search --onlyvisible --name '^Connector$'").empty(); }
+    bool PopupVisible() { return !display->WindowNamed("Connector").empty(); }
+    bool HelpVisible() { return !display->WindowNamed(kHelpTitle).empty(); }
 
-    void Pointer(int x, int y) { display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-    void Click(int x, int y)
+    // The help window opens by itself shortly after the main window. Its Start button
+    // hides it and demonstrates the Connector, whose popup opens pinned; Done closes it.
+    void StartPastTheHelp()
     {
-        display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        QRect help;
+        ASSERT_TRUE(
+            VirtualDisplay::WaitFor([&] { return HelpVisible() && !(help = ClientOf(kHelpTitle)).isEmpty(); }, 20s))
+            << "the help window did not open by itself";
+        Click(help.center().x(), help.bottom() - 8 - 12);
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !HelpVisible() && PopupVisible(); }, 10s));
+        QRect popup;
+        ASSERT_TRUE(
+            VirtualDisplay::WaitFor([&] { return (popup = ClientOf("Connector")).size() == QSize(233, 118); }, 10s));
+        Click(popup.x() + 169 + 29, popup.y() + 74 + 12); // Done
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 10s));
     }
 
-    VirtualDisplay display;
+    void Pointer(int x, int y) { display->MovePointer(x, y); }
+    // Activates the window titled title (through the window manager) and types keys into it.
+    void KeysTo(const std::string& title, const std::string& keys)
+    {
+        display->Run("xdotool search --name '^" + title + "$' windowactivate --sync %1 key --delay 60 " + keys);
+    }
+    void Click(int x, int y) { display->Click(x, y); }
+
+    // A display of its own, with or without a window manager, and the program on it with
+    // its main window shown.
+    void Start(VirtualDisplay::WindowManager windowManager)
+    {
+        display = std::make_unique<VirtualDisplay>(windowManager);
+        ASSERT_TRUE(display->Ok()) << "no virtual display";
+        // The simulated driver is on the search path, as an installed one would be.
+        pid = display->Launch(SETTINGS_BINARY, {std::string("LD_LIBRARY_PATH=") + SIMDRV_DIR});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Setup").empty(); }, 20s));
+    }
+
+    // Leaves of the Previous and Done buttons beside their captions: alike, unless the
+    // pointer is over one of them.
+    static bool DoneLooksLikePrevious(const QImage& shot, const QRect& popup)
+    {
+        const int top = popup.y() + 74 + 3;
+        for (int y = top; y < top + 19; ++y)
+            for (int x = 2; x < 5; ++x)
+                if (At(shot, popup.x() + 6 + x, y) != At(shot, popup.x() + 169 + x, y))
+                    return false;
+        return true;
+    }
+
+    // Over the ring the popup opens; from there straight into it, which pins it to close
+    // when the pointer leaves it; then out through each edge and the caption, a pixel at a
+    // time. Each time it has to close.
+    void WalkOutOfThePopupThroughEveryEdge()
+    {
+        ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
+        struct Exit {
+            const char* side;
+            int dx, dy;
+        };
+        for (const Exit& exit :
+             {Exit{"left", -1, 0}, Exit{"right", 1, 0}, Exit{"bottom", 0, 1}, Exit{"caption", 0, -1}}) {
+            SCOPED_TRACE(exit.side);
+            Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
+            QRect popup;
+            ASSERT_TRUE(VirtualDisplay::WaitFor(
+                [&] { return PopupVisible() && (popup = ClientOf("Connector")).size() == QSize(233, 118); }, 10s));
+            // Into its Done button. Once the button shows the pointer over it, the popup has
+            // had the pointer's entry, and the highlight its leave, which came first.
+            int x = popup.x() + 169 + 29, y = popup.y() + 74 + 12;
+            Pointer(x, y);
+            ASSERT_TRUE(
+                VirtualDisplay::WaitFor([&] { return !DoneLooksLikePrevious(display->Screenshot(), popup); }, 10s))
+                << "the Done button does not show the pointer";
+            Frame frame;
+            if (!FrameOf("Connector", frame))
+                frame = {4, 4, 20, 4}; // no window manager: the classic tool window's room
+            const QRect outer = popup.adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+            // Within the popup to 3 pixels inside the edge, then out.
+            const QPoint centre = popup.center();
+            x = exit.dx < 0 ? popup.left() + 3 : exit.dx > 0 ? popup.right() - 3 : centre.x();
+            y = exit.dy < 0 ? popup.top() + 3 : exit.dy > 0 ? popup.bottom() - 3 : centre.y();
+            Pointer(x, y);
+            while (outer.contains(x, y)) {
+                x += exit.dx;
+                y += exit.dy;
+                Pointer(x, y);
+            }
+            Pointer(x + exit.dx, y + exit.dy);
+            EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 5s))
+                << "the popup stays open after the pointer left it at " << x << "," << y;
+            if (PopupVisible())
+                Click(popup.x() + 169 + 29, popup.y() + 74 + 12); // Done, for the next side
+            ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 5s));
+        }
+    }
+
+    std::unique_ptr<VirtualDisplay> display;
+    pid_t pid = -1;
     TJPEGImage photo;
     TBitmap idle, bright, lit;
     int boardLeft = (kScreenW - kBoardW) / 2;
@@ -135,13 +221,12 @@ protected:
 
 TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
 {
-    ASSERT_TRUE(display.Ok()) << "no virtual display";
-    pid_t pid = display.Launch(SETTINGS_BINARY);
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(VirtualDisplay::WaitFor(
-        [&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    Start(VirtualDisplay::WindowManager::None);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FindBoard()) << "the photograph is not centred on the window; on screen at 19 below the centre line: "
-                             << At(display.Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
+                             << At(display->Screenshot(), boardLeft, (kScreenH - kBoardH) / 2 + 19) << ", photograph "
                              << At(photo.Bitmap(), 0, 0);
     const int menuBar = boardTop - (kScreenH - kBoardH) / 2;
     ASSERT_GT(menuBar, 0) << "no menu bar above the client area";
@@ -185,7 +270,7 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
     Click(16, menuBar / 2);
     // The File menu's drop-down draws its frame and text on the white window below the menu bar.
     auto dropDownShown = [&] {
-        QImage shot = display.Screenshot();
+        QImage shot = display->Screenshot();
         for (int y = menuBar + 1; y < menuBar + 30; ++y)
             for (int x = 0; x < 120; ++x)
                 if (At(shot, x, y) != Rgb{255, 255, 255})
@@ -193,7 +278,7 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
         return false;
     };
     ASSERT_TRUE(VirtualDisplay::WaitFor(dropDownShown, 5s)) << "the File menu did not open";
-    display.Run("xdotool key Down Return");
+    display->Run("xdotool key Down Return");
     int status = -1;
     ASSERT_TRUE(VirtualDisplay::WaitExit(pid, 10s, &status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -204,11 +289,10 @@ TEST_F(SettingsEndToEnd, photographRingPopupAndExit)
 // its buttons keep equal margins on both sides.
 TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargins)
 {
-    ASSERT_TRUE(display.Ok()) << "no virtual display";
-    ASSERT_TRUE(display.StartWindowManager()) << "the window manager (openbox) did not start";
-    ASSERT_GT(display.Launch(SETTINGS_BINARY), 0);
-    ASSERT_TRUE(VirtualDisplay::WaitFor(
-        [&] { return !display.Run("xdotool search --onlyvisible --name '^Setup$'").empty(); }, 20s));
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(FindBoardBetween(0, kScreenH - kBoardH)) << "the photograph is not on the screen";
     Pointer(boardLeft + kRingX + kRingW / 2, boardTop + kRingY + kRingH / 2);
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return PopupVisible(); }, 10s));
@@ -235,7 +319,7 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
     int left = 0, right = 0;
     VirtualDisplay::WaitFor(
         [&] {
-            QImage shot = display.Screenshot();
+            QImage shot = display->Screenshot();
             const Rgb background = At(shot, popup.x() + 1, row);
             left = right = 0;
             while (left < popup.width() && At(shot, popup.x() + left, row) == background)
@@ -247,6 +331,131 @@ TEST_F(SettingsEndToEnd, popupUnderAWindowManagerKeepsItsClientAreaPlaceAndMargi
         5s);
     EXPECT_GE(left, 4) << "Previous is not 6 pixels from the left edge";
     EXPECT_EQ(left, right) << "the buttons are not laid out within the client area";
+}
+
+// Restored from maximised under a window manager, the main window's frame, title bar
+// included, lies on the work area.
+TEST_F(SettingsEndToEnd, mainWindowRestoredUnderAWindowManagerKeepsItsFrameOnTheWorkArea)
+{
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    auto maximized = [&] {
+        return display->Run("xprop -name Setup _NET_WM_STATE").find("MAXIMIZED_HORZ") != std::string::npos;
+    };
+    Frame frame;
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return maximized() && FrameOf("Setup", frame); }, 10s));
+    int work[4] = {};
+    const std::string area = display->Run("xprop -root _NET_WORKAREA");
+    ASSERT_EQ(std::sscanf(area.c_str() + area.find('=') + 1, "%d, %d, %d, %d", &work[0], &work[1], &work[2], &work[3]),
+              4)
+        << area;
+    const QRect workArea(work[0], work[1], work[2], work[3]);
+
+    // A double click on the title bar restores it, as openbox has it.
+    const QRect client = ClientOf("Setup");
+    display->Run("xdotool mousemove " + std::to_string(client.center().x()) + " " +
+                 std::to_string(client.top() - frame.top / 2) + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !maximized(); }, 10s)) << "the window was not restored";
+
+    QRect outer;
+    EXPECT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            if (!FrameOf("Setup", frame))
+                return false;
+            outer = ClientOf("Setup").adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+            return workArea.contains(outer);
+        },
+        10s))
+        << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height()
+        << ", work area " << workArea.width() << "x" << workArea.height();
+}
+
+// As a new user sees it under a window manager: the header across the top, the help window
+// opening by itself centred on the main window with its coloured text, Start (or Enter)
+// demonstrating the Connector, and the Help menu's two windows, Esc closing the second.
+TEST_F(SettingsEndToEnd, helpOpensByItselfAndTheHelpMenuShowsBothWindows)
+{
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    QRect help;
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return HelpVisible() && (help = ClientOf(kHelpTitle)).width() == 488; }, 20s))
+        << "the help window did not open by itself at its scaled size";
+    EXPECT_EQ(help.size(), QSize(488, 221));
+    // The settings program as configured lists no cards: it never loads the driver.
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+    ASSERT_NE(mapped.find("libQt6Widgets"), std::string::npos) << "cannot read the program's mappings";
+    EXPECT_EQ(mapped.find("libCARDDRV"), std::string::npos) << "the settings program loaded the driver";
+    const QRect main = ClientOf("Setup");
+    Frame mainFrame, helpFrame;
+    ASSERT_TRUE(FrameOf("Setup", mainFrame) && FrameOf(kHelpTitle, helpFrame));
+    const QRect mainOuter = main.adjusted(-mainFrame.left, -mainFrame.top, mainFrame.right, mainFrame.bottom);
+    const QRect helpOuter = help.adjusted(-helpFrame.left, -helpFrame.top, helpFrame.right, helpFrame.bottom);
+    EXPECT_LE(std::abs(mainOuter.center().x() - helpOuter.center().x()), 2) << "not centred on the main window";
+    EXPECT_LE(std::abs(mainOuter.center().y() - helpOuter.center().y()), 2) << "not centred on the main window";
+    EXPECT_NE(display->Run("xprop -name '" + std::string(kHelpTitle) + "' _NET_WM_STATE").find("ABOVE"),
+              std::string::npos)
+        << "the help window does not stay on top";
+
+    // The header: large dark type on the white window, across the top of the client area.
+    QImage shot = display->Screenshot();
+    int dark = 0;
+    for (int y = main.top() + 19; y < main.top() + 19 + 30; ++y)
+        for (int x = main.center().x() - 200; x < main.center().x() + 200; ++x)
+            if (qGray(shot.pixel(x, y)) < 80)
+                ++dark;
+    EXPECT_GT(dark, 300) << "no header line below the menu bar";
+    // The help text shows from its beginning: the dark grey title and the yellow words of
+    // the first circle's paragraph on the grey box.
+    bool yellow = false;
+    int darkGrey = 0;
+    for (int y = help.top() + 24; y < help.bottom() - 40; ++y)
+        for (int x = help.left(); x < help.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            yellow |= qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 120;
+            darkGrey += qRed(p) == 64 && qGreen(p) == 64 && qBlue(p) == 64;
+        }
+    EXPECT_TRUE(yellow) << "the help text lacks its yellow words";
+    EXPECT_GT(darkGrey, 200) << "the help text lacks its dark grey title";
+
+    // Enter presses Start: the help hides and the Connector's popup opens pinned.
+    KeysTo(kHelpTitle, "Return");
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !HelpVisible() && PopupVisible(); }, 10s));
+    QRect popup;
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return (popup = ClientOf("Connector")).size() == QSize(233, 118); }, 10s));
+    Pointer(60, kScreenH - 60);
+    Click(60, kScreenH - 60);
+    EXPECT_FALSE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 1s)) << "the demonstrated popup is pinned";
+
+    // Help > How to use this program shows it again; Help > Technical Support the other.
+    KeysTo("Setup", "alt+h o");
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return HelpVisible(); }, 10s)) << "Help > How to use did nothing";
+    KeysTo("Setup", "alt+h t");
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Technical Support").empty(); }, 10s))
+        << "Help > Technical Support did nothing";
+    KeysTo("Technical Support", "Escape");
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return display->WindowNamed("Technical Support").empty(); }, 10s))
+        << "Esc did not close the support window";
+}
+
+TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutWithoutAWindowManager)
+{
+    Start(VirtualDisplay::WindowManager::None);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
+    ASSERT_FALSE(HasFatalFailure());
+    WalkOutOfThePopupThroughEveryEdge();
+}
+
+TEST_F(SettingsEndToEnd, popupPinnedByMovingIntoItClosesWhenThePointerWalksOutUnderAWindowManager)
+{
+    Start(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(HasFatalFailure());
+    StartPastTheHelp();
+    ASSERT_FALSE(HasFatalFailure());
+    WalkOutOfThePopupThroughEveryEdge();
 }
 
 } // namespace

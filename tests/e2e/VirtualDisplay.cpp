@@ -15,8 +15,12 @@ extern char** environ;
 
 namespace {
 
-// Starts argv[0] with extra environment entries; passFd, when given, becomes the child's fd 3.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int passFd = -1)
+using namespace std::chrono_literals;
+
+// Starts argv[0] with extra environment entries; stdinFd and stdoutFd, when given,
+// become the child's standard input and output.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int stdinFd = -1,
+            int stdoutFd = -1)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -35,93 +39,119 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     e.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (passFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, passFd, 3);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), e.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
 
+void Terminate(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    int status;
+    if (!VirtualDisplay::WaitExit(pid, 5s, &status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 } // namespace
 
-// Xvfb picks a free display number itself and writes it to -displayfd, so another
-// server on the machine can never be mistaken for ours. The display counts as up only
-// once a client has connected to it; a server that never gets there is replaced.
-VirtualDisplay::VirtualDisplay()
+// The display comes from the same script the developer scripts use, so that there is one
+// way of starting one. The script stays as its keeper: it ends the display when told to,
+// or when its input closes because this process went away.
+VirtualDisplay::VirtualDisplay(WindowManager windowManager)
 {
-    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
-            char buf[32];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break; // Xvfb ended without a display
-            number.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        std::erase_if(number, [](char c) { return c < '0' || c > '9'; });
-        const std::string name = ":" + number;
-        bool up = !number.empty() &&
-                  WaitFor(
-                      [&] {
-                          if (waitpid(pid, nullptr, WNOHANG) == pid)
-                              return true; // ended; not up
-                          return std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
-                      },
-                      std::chrono::seconds(10));
-        if (up && kill(pid, 0) == 0) {
-            xvfb_ = pid;
-            name_ = name;
-        } else {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    int input[2], output[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return;
     }
+    server_ = Spawn({"bash", XVFB_SCRIPT, "serve", windowManager == WindowManager::Openbox ? "--wm" : "--no-wm"}, {},
+                    input[0], output[1]);
+    close(input[0]);
+    close(output[1]);
+    serverInput_ = input[1];
+    if (server_ < 0) {
+        close(output[0]);
+        return;
+    }
+    // Three servers and three window managers at most, each given ten seconds.
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    pollfd p{output[0], POLLIN, 0};
+    while (text.find("READY\n") == std::string::npos && std::chrono::steady_clock::now() < end &&
+           poll(&p, 1, 1000) >= 0) {
+        if (!(p.revents & (POLLIN | POLLHUP)))
+            continue;
+        char buf[256];
+        ssize_t n = read(output[0], buf, sizeof buf);
+        if (n <= 0)
+            break; // the script gave up
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(output[0]);
+    auto value = [&](const std::string& key) {
+        std::size_t at = text.find(key + "=");
+        if (at == std::string::npos)
+            return std::string();
+        at += key.size() + 1;
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    for (const char* key : {"XVFB_PID", "WM_PID"})
+        if (pid_t pid = std::atoi(value(key).c_str()); pid > 0)
+            reported_.push_back(pid);
+    if (text.find("READY\n") != std::string::npos)
+        name_ = value("DISPLAY");
+    if (name_.empty())
+        Stop();
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
     for (pid_t pid : launched_)
-        if (kill(pid, 0) == 0) {
-            kill(pid, SIGTERM);
-            int status;
-            if (!WaitExit(pid, std::chrono::seconds(5), &status)) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    if (windowManager_ > 0) {
-        kill(windowManager_, SIGTERM);
-        waitpid(windowManager_, nullptr, 0);
-    }
-    if (xvfb_ > 0) {
-        kill(xvfb_, SIGTERM);
-        waitpid(xvfb_, nullptr, 0);
-    }
+        if (kill(pid, 0) == 0)
+            Terminate(pid);
+    Stop();
 }
 
-bool VirtualDisplay::StartWindowManager()
+void VirtualDisplay::Stop()
 {
-    if (!Ok())
-        return false;
-    windowManager_ = Spawn({"openbox"}, {"DISPLAY=" + name_});
-    if (windowManager_ < 0)
-        return false;
-    // A window mapped while the manager is still starting can be lost: wait until it
-    // announces itself on the root window.
-    return WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-                   std::chrono::seconds(10));
+    if (serverInput_ >= 0) {
+        close(serverInput_); // the script's cue to end the display
+        serverInput_ = -1;
+    }
+    bool stoppedAll = false;
+    if (server_ > 0) {
+        int status = 0;
+        if (WaitExit(server_, 10s, &status))
+            stoppedAll = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        else
+            Terminate(server_);
+        server_ = -1;
+    }
+    // What the script could not end, if it still is what it reported.
+    if (!stoppedAll)
+        for (pid_t pid : reported_) {
+            std::string command;
+            if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
+                char buf[64] = {};
+                if (std::fgets(buf, sizeof buf, f))
+                    command = buf;
+                std::fclose(f);
+            }
+            if (command == "Xvfb\n" || command == "openbox\n")
+                kill(pid, SIGKILL);
+        }
+    reported_.clear();
+    name_.clear();
 }
 
 pid_t VirtualDisplay::Launch(const std::string& path, const std::vector<std::string>& env)
@@ -160,6 +190,35 @@ QImage VirtualDisplay::Screenshot() const
     QImage image(QString::fromUtf8(path), "PNG");
     std::remove(path);
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::string VirtualDisplay::WindowNamed(const std::string& title) const
+{
+    std::string ids = Run("xdotool search --onlyvisible --name '^" + title + "$'");
+    return ids.substr(0, ids.find('\n'));
+}
+
+QRect VirtualDisplay::ClientOf(const std::string& title) const
+{
+    std::string info = Run("xwininfo -name '" + title + "'");
+    auto number = [&](const std::string& key) {
+        std::size_t at = info.find(key);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
+    };
+    if (info.find("Absolute upper-left X:") == std::string::npos)
+        return {};
+    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                 number("Height:"));
+}
+
+void VirtualDisplay::MovePointer(int x, int y) const
+{
+    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void VirtualDisplay::Click(int x, int y) const
+{
+    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 bool VirtualDisplay::WaitExit(pid_t pid, std::chrono::milliseconds deadline, int* status)

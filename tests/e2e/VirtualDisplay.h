@@ -8,19 +8,22 @@
 #include <sys/types.h>
 
 #include <QImage>
+#include <QRect>
 
-// An X virtual display of its own (1280×1024, 24 bits, no window manager) for
-// end-to-end checks of the real programs, with the commands those checks need.
+// An X virtual display of its own (1280×1024, 24 bits), started by tools/xvfb.sh as the
+// scripts start theirs, optionally with a window manager, and the commands that
+// end-to-end checks of the real programs need on it.
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    enum class WindowManager { None, Openbox };
+
+    explicit VirtualDisplay(WindowManager windowManager = WindowManager::None);
     ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool Ok() const { return !name_.empty(); }
     const std::string& Name() const { return name_; }
-
-    // Starts a window manager (openbox) and waits until it manages the display.
-    bool StartWindowManager();
 
     // Starts a program on this display; extra environment entries as "NAME=value".
     pid_t Launch(const std::string& path, const std::vector<std::string>& env = {});
@@ -28,14 +31,25 @@ public:
     std::string Run(const std::string& command) const;
     QImage Screenshot() const;
 
+    // The first visible window titled exactly title ("" when there is none).
+    std::string WindowNamed(const std::string& title) const;
+    // The client area of the window titled exactly title, on the screen, as the X server
+    // has it (an empty rectangle when there is none).
+    QRect ClientOf(const std::string& title) const;
+    void MovePointer(int x, int y) const;
+    void Click(int x, int y) const;
+
     // Whether process pid ended (and how) within the deadline.
     static bool WaitExit(pid_t pid, std::chrono::milliseconds deadline, int* status);
     // Re-checks condition every few milliseconds until it holds or the deadline passes.
     static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
 
 private:
-    pid_t xvfb_ = -1;
-    pid_t windowManager_ = -1;
+    void Stop();
+
+    pid_t server_ = -1; // tools/xvfb.sh serve, which owns Xvfb and the window manager
+    int serverInput_ = -1;
+    std::vector<pid_t> reported_; // the processes it reported, in case it cannot stop them
     std::string name_;
     std::vector<pid_t> launched_;
 };

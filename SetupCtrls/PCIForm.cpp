@@ -1,0 +1,3 @@
+#include "SetupCtrls/PCIForm.h"
+
+TPCIForm::TPCIForm(TComponent* AOwner) : TForm(AOwner) {}

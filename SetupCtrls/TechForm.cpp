@@ -1,0 +1,3 @@
+#include "SetupCtrls/TechForm.h"
+
+TTechForm::TTechForm(TComponent* AOwner) : TForm(AOwner) {}

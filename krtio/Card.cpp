@@ -1,0 +1,83 @@
+#include "krtio/Card.h"
+
+#include "carddrv/LLCARDDRV.h"
+#include "krtio/Failure.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace {
+
+const char* const kLibrary = "driver library libCARDDRV.so";
+
+} // namespace
+
+void RequireDriver()
+{
+    LLCARDDRV::BindCardDriver();
+    const std::pair<const char*, bool> needed[] = {
+        {"GetNumCards", LLCARDDRV::GetNumCards != nullptr},
+        {"QueryCardInfo", LLCARDDRV::QueryCardInfo != nullptr},
+        {"RelInPortL", LLCARDDRV::RelInPortL != nullptr},
+        {"RelOutPortL", LLCARDDRV::RelOutPortL != nullptr},
+    };
+    std::string missing;
+    int missingCount = 0;
+    for (const auto& [name, bound] : needed) {
+        if (!bound) {
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+            ++missingCount;
+        }
+    }
+    if (missingCount == 0)
+        return;
+    // The binding does not say whether the library loaded; one without any of the four is
+    // no driver krtio can use either way.
+    if (missingCount == 4)
+        throw Failure(Failure::kRuntime, std::string(kLibrary) + " not found");
+    throw Failure(Failure::kRuntime, std::string(kLibrary) + " lacks " + missing);
+}
+
+std::vector<carddrv::CardInfo> AnsweringCards()
+{
+    RequireDriver();
+    return carddrv::ListCards(LLCARDDRV::GetNumCards, LLCARDDRV::QueryCardInfo);
+}
+
+Card Card::Open(std::int32_t index)
+{
+    RequireDriver();
+    const std::int32_t count = LLCARDDRV::GetNumCards();
+    const std::string card = "card " + std::to_string(index);
+    if (count <= 0)
+        throw Failure(Failure::kRuntime, "no " + card + ": the driver reports no cards");
+    if (index >= count)
+        throw Failure(Failure::kRuntime, "no " + card + ": the driver reports " + std::to_string(count) +
+                                             (count == 1 ? " card" : " cards"));
+    auto info = carddrv::ReadCardInfo(LLCARDDRV::QueryCardInfo, index);
+    if (!info)
+        throw Failure(Failure::kRuntime, card + " does not answer the driver's query");
+    if (info->Channels == 0) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%04X", static_cast<unsigned>(info->DeviceId));
+        throw Failure(Failure::kRuntime, card + " is not a PCIe-KRT-12/24 card (device ID " + id + ")");
+    }
+    return Card(std::move(*info));
+}
+
+std::uint32_t Card::ChannelMask() const { return Channels() >= 32 ? ~0u : (1u << Channels()) - 1; }
+
+void Card::CheckChannel(int channel) const
+{
+    if (channel >= Channels())
+        throw Failure(Failure::kRuntime, "card " + std::to_string(info_.Index) + " has no channel " +
+                                             std::to_string(channel) + " (channels 0-" +
+                                             std::to_string(Channels() - 1) + ")");
+}
+
+std::uint32_t Card::Inputs() const { return LLCARDDRV::RelInPortL(info_.Index, CARDDRV_REG_INPUTS) & ChannelMask(); }
+
+std::uint32_t Card::Outputs() const { return LLCARDDRV::RelInPortL(info_.Index, CARDDRV_REG_OUTPUTS); }
+
+void Card::WriteOutputs(std::uint32_t word) const { LLCARDDRV::RelOutPortL(info_.Index, CARDDRV_REG_OUTPUTS, word); }

@@ -1,0 +1,436 @@
+// krtio, the command-line tool, run as a real program against the simulated driver: each
+// command's main paths, bad command lines, a missing or partial driver, hostile driver
+// answers, and the commands that take time (watch, pulse) ended by count, timeout or signal.
+#include "simdrv/SimState.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SimulatedCards.h"
+
+#include "carddrv/CardDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+bool SystemHasADriver() { return std::system("ldconfig -p | grep -q libCARDDRV.so") == 0; }
+
+std::string Joined(const Args& args)
+{
+    std::string s = "krtio";
+    for (const std::string& a : args)
+        s += " " + a;
+    return s;
+}
+
+long Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+class Krtio : public ::testing::Test {
+protected:
+    static ChildProcess::Options OnLibraryPath(const std::string& libDir)
+    {
+        ChildProcess::Options options;
+        options.Env = {"LD_LIBRARY_PATH=" + libDir};
+        return options;
+    }
+
+    static Args Command(const Args& args)
+    {
+        Args argv = {KRTIO_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+
+    // krtio run to its end with the simulated driver (or `libDir`) on the search path.
+    static ProgramResult Run(const Args& args, const std::string& libDir = SIMDRV_LIBRARY_DIR)
+    {
+        return RunProgram(Command(args), OnLibraryPath(libDir));
+    }
+
+    std::uint32_t Outputs(int card) { return Cards.Registers().Read(card, CARDDRV_REG_OUTPUTS, 4); }
+    void SetOutputs(int card, std::uint32_t v) { Cards.Registers().Write(card, CARDDRV_REG_OUTPUTS, 4, v); }
+    void SetInputs(int card, std::uint32_t v) { Cards.Registers().Write(card, CARDDRV_REG_INPUTS, 4, v); }
+
+    SimulatedCards Cards; // the default cards: 0 with 24 channels, 1 with 12
+};
+
+// ---- list ----------------------------------------------------------------------------
+
+struct ListCase {
+    const char* Name;
+    std::string Config; // empty: the simulator's default cards
+    Args Command;
+    std::string Out;
+};
+
+TEST_F(Krtio, listShowsTheCardsAsTheSwitchboxListsThem)
+{
+    const std::string n255(255, 'N');
+    const std::string hostile = "card 0x1234 \"Other\"\n"
+                                "card 0x0FC0 \"Hidden\" name-size=0\n"
+                                "card 0x0FD0 \"Mute\" query-fails\n"
+                                "card 0x0FC0 \"" +
+                                n255 + "\" name-size=300\n";
+    const ListCase cases[] = {
+        {"defaultCards", "", {"list"}, "0 0x0FD0 24 PCIe-KRT-24 (simulated)\n1 0x0FC0 12 PCIe-KRT-12 (simulated)\n"},
+        {"hostileRows", hostile, {"list"}, "1 0x0FC0 12 \n3 0x0FC0 12 " + n255 + "\n"},
+        {"hostileRowsAll",
+         hostile,
+         {"list", "--all"},
+         "0 0x1234 unsupported Other\n1 0x0FC0 12 \n3 0x0FC0 12 " + n255 + "\n"},
+        {"negativeCount", "count -1\ncard 0x0FD0 \"A\"\n", {"list", "--all"}, ""},
+        {"countBeyondTheCards", "count 3\ncard 0x0FD0 \"A\"\n", {"list"}, "0 0x0FD0 24 A\n"},
+        // The size counts the zero, so the name takes the zeros after it; they must not
+        // break the line. A Windows-1252 letter comes out in UTF-8.
+        {"sizeBeyondTheName", "card 0x0FD0 \"Ab\xE9\" name-size=6\n", {"list"}, "0 0x0FD0 24 Ab\xC3\xA9\\x00\\x00\n"},
+        {"json",
+         "card 0x0FD0 \"Say \\\"hi\\\" \xE9\"\ncard 0x1234 \"X\" name-size=3\n",
+         {"list", "--all", "--json"},
+         "[{\"index\":0,\"deviceId\":4048,\"channels\":24,\"supported\":true,\"name\":\"Say \\\"hi\\\" \xC3\xA9\"},"
+         "{\"index\":1,\"deviceId\":4660,\"channels\":0,\"supported\":false,\"name\":\"X\\u0000\"}]\n"},
+        {"jsonNoCards", "count 0\n", {"list", "--json"}, "[]\n"},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Config.empty())
+            Cards.Configure(c.Config);
+        const ProgramResult r = Run(c.Command);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Out);
+        EXPECT_EQ(r.Err, "");
+    }
+}
+
+// ---- get and set ---------------------------------------------------------------------
+
+struct OutputCase {
+    Args Command;
+    std::string Out;
+};
+
+TEST_F(Krtio, getReadsTheInputsOrTheOutputsAsReadBack)
+{
+    SetInputs(0, 0xFF000021); // bits 24-31 are no channel of any card
+    SetOutputs(0, 0x00800003);
+    SetInputs(1, 0x00FFF801); // bits 12-23 are no channel of a 12-channel card
+    const OutputCase cases[] = {
+        {{"get", "0", "5", "1", "0"}, "1 0 1\n"},
+        {{"get", "0", "--hex"}, "0x000021\n"},
+        {{"get", "1"}, "1 0 0 0 0 0 0 0 0 0 0 1\n"},
+        {{"get", "1", "--hex"}, "0x801\n"},
+        {{"get", "0", "--outputs", "23", "0", "2"}, "1 1 0\n"},
+        {{"get", "0", "--outputs", "--hex"}, "0x800003\n"},
+        {{"get", "1", "11", "5", "--json"},
+         "{\"card\":1,\"register\":\"inputs\",\"word\":2049,\"hex\":\"0x801\",\"levels\":"
+         "[{\"channel\":11,\"level\":1},{\"channel\":5,\"level\":0}]}\n"},
+    };
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(Joined(c.Command));
+        const ProgramResult r = Run(c.Command);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Out);
+    }
+}
+
+struct SetCase {
+    int Card;
+    std::uint32_t Before;
+    Args Command;
+    std::uint32_t After;
+    std::string Out;
+};
+
+TEST_F(Krtio, setWritesTheNamedChannelsAndKeepsTheRestAsReadBack)
+{
+    const SetCase cases[] = {
+        {0, 0x00000000, {"set", "0", "3=1"}, 0x00000008, ""},
+        // Channels 12-23 of a 12-channel card keep what was read; bits 24-31 become 0.
+        {1, 0xAB00F0F0, {"set", "1", "0=1", "4=0"}, 0x0000F0E1, ""},
+        {1, 0xAB00F0F0, {"set", "1", "--word", "0x5A5"}, 0x0000F5A5, ""},
+        {0, 0xFF000001, {"set", "0", "--word=0xFFFFFF"}, 0x00FFFFFF, ""},
+        {0,
+         0xFF000001,
+         {"set", "0", "23=1", "0=0", "--json"},
+         0x00800000,
+         "{\"card\":0,\"before\":4278190081,\"written\":8388608}\n"},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(Joined(c.Command));
+        SetOutputs(c.Card, c.Before);
+        const ProgramResult r = Run(c.Command);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Out);
+        EXPECT_EQ(Outputs(c.Card), c.After);
+    }
+}
+
+// ---- failures ------------------------------------------------------------------------
+
+struct UsageCase {
+    Args Command;
+    std::string Says;
+};
+
+TEST_F(Krtio, badCommandLinesAreUsageErrorsThatTouchNoCard)
+{
+    const UsageCase cases[] = {
+        {{}, "no command given (see krtio --help)"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"list", "3"}, "list: unexpected argument '3' (see krtio list --help)"},
+        {{"list", "--bogus"}, "unknown option --bogus"},
+        {{"list", "--all=1"}, "--all takes no value"},
+        {{"get"}, "no card given"},
+        {{"get", "x"}, "'x' is not a card index"},
+        {{"get", "-1"}, "unknown option -1"},
+        {{"get", "99999999999"}, "'99999999999' is not a card index"},
+        {{"get", "0", "a"}, "'a' is not a channel number"},
+        {{"get", "0", "3", "3"}, "channel 3 is named twice"},
+        {{"get", "0", "3", "--hex"}, "--hex prints the whole word: name no channels"},
+        {{"get", "0", "--ms", "5"}, "unknown option --ms"},
+        {{"set", "0"}, "nothing to set: give CH=0|1 or --word"},
+        {{"set", "0", "3=2"}, "'3=2' is not CH=0 or CH=1"},
+        {{"set", "0", "3"}, "'3' is not CH=0 or CH=1"},
+        {{"set", "0", "3=1", "3=0"}, "channel 3 is named twice"},
+        {{"set", "0", "3=1", "--word", "1"}, "give either --word or CH=0|1, not both"},
+        {{"set", "0", "--word", "0x1000000"}, "--word 0x1000000 has bits above channel 23"},
+        {{"set", "0", "--word", "0xZZ"}, "--word takes a number such as 0x00FF00, not '0xZZ'"},
+        {{"set", "0", "--word"}, "--word needs a value"},
+        {{"watch", "0", "--interval", "0"}, "--interval takes a whole number from 1 to 60000, not '0'"},
+        {{"watch", "0", "--count", "0"}, "--count takes a whole number from 1"},
+        {{"watch", "0", "--timeout", "-1"}, "--timeout takes a number of seconds above 0, not '-1'"},
+        {{"watch", "0", "--timeout", "nan"}, "--timeout takes a number of seconds above 0"},
+        {{"watch", "0", "--count", "1", "--count", "2"}, "--count is given twice"},
+        {{"pulse", "0", "3"}, "pulse: --ms is required"},
+        {{"pulse", "0", "--ms", "5"}, "pulse: name exactly one channel"},
+        {{"pulse", "0", "3", "4", "--ms", "5"}, "pulse: name exactly one channel"},
+        {{"pulse", "0", "3", "--ms=0"}, "--ms takes a whole number from 1 to 86400000, not '0'"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(Joined(c.Command));
+        const ProgramResult r = Run(c.Command);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_TRUE(r.Err.starts_with("krtio: ")) << r.Err;
+        EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+        EXPECT_EQ(Lines(r.Err), 1) << r.Err;
+    }
+    // The driver was never asked: its state file would exist.
+    EXPECT_FALSE(fs::exists(Cards.StatePath()));
+}
+
+struct RuntimeCase {
+    std::string Config;
+    Args Command;
+    std::string Err;
+};
+
+TEST_F(Krtio, cardsAndChannelsTheDriverDoesNotHaveAreFailures)
+{
+    const std::string cards = "count 5\n"
+                              "card 0x0FD0 \"A\"\n"
+                              "card 0x0FC0 \"B\"\n"
+                              "card 0x1234 \"Other\"\n"
+                              "card 0x0FD0 \"Mute\" query-fails\n";
+    const RuntimeCase cases[] = {
+        {cards, {"get", "7"}, "no card 7: the driver reports 5 cards"},
+        {cards, {"get", "4"}, "card 4 does not answer the driver's query"},
+        {cards, {"set", "3", "0=1"}, "card 3 does not answer the driver's query"},
+        {cards, {"set", "2", "0=1"}, "card 2 is not a PCIe-KRT-12/24 card (device ID 0x1234)"},
+        {cards, {"get", "0", "24"}, "card 0 has no channel 24 (channels 0-23)"},
+        {cards, {"get", "1", "3", "12"}, "card 1 has no channel 12 (channels 0-11)"},
+        {cards, {"set", "1", "0=1", "12=1"}, "card 1 has no channel 12 (channels 0-11)"},
+        {cards, {"set", "1", "--word", "0x1000"}, "--word 0x001000 sets channels beyond card 1's 12"},
+        {cards, {"watch", "1", "15", "--count", "1"}, "card 1 has no channel 15 (channels 0-11)"},
+        {cards, {"pulse", "1", "12", "--ms", "5"}, "card 1 has no channel 12 (channels 0-11)"},
+        {"count -1\ncard 0x0FD0 \"A\"\n", {"get", "0"}, "no card 0: the driver reports no cards"},
+        {"count 1\ncard 0x0FD0 \"A\"\n", {"set", "1", "0=1"}, "no card 1: the driver reports 1 card"},
+    };
+    for (const RuntimeCase& c : cases) {
+        SCOPED_TRACE(Joined(c.Command));
+        Cards.Configure(c.Config);
+        const ProgramResult r = Run(c.Command);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "krtio: " + c.Err + "\n");
+    }
+    Cards.Configure(cards);
+    for (int card = 0; card < 3; ++card)
+        EXPECT_EQ(Outputs(card), 0u) << "card " << card << " was written";
+}
+
+TEST_F(Krtio, withoutTheDriverEveryCommandFailsWithOneLine)
+{
+    if (SystemHasADriver())
+        GTEST_SKIP() << "a system libCARDDRV.so exists";
+    const fs::path empty = Cards.Dir() / "empty";
+    fs::create_directory(empty);
+    const Args commands[] = {
+        {"list"},
+        {"list", "--all", "--json"},
+        {"get", "0"},
+        {"get", "0", "--outputs", "--hex"},
+        {"set", "0", "1=1"},
+        {"watch", "0", "--count", "1"},
+        {"pulse", "0", "1", "--ms", "1"},
+    };
+    for (const Args& args : commands) {
+        SCOPED_TRACE(Joined(args));
+        const ProgramResult r = Run(args, empty.string());
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "krtio: driver library libCARDDRV.so not found\n");
+    }
+    // Help needs no driver.
+    const ProgramResult help = Run({"watch", "--help"}, empty.string());
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.starts_with("Usage: krtio watch CARD")) << help.Out;
+}
+
+struct PartialDriverCase {
+    const char* Lacking;
+    int ExitCode;
+    std::string Err;
+};
+
+TEST_F(Krtio, theFourExportsItCallsAreAllItNeeds)
+{
+    const PartialDriverCase cases[] = {
+        {"WDGPet", 0, ""},
+        {"GetNumCards", 1, "krtio: driver library libCARDDRV.so lacks GetNumCards\n"},
+        {"RelOutPortL", 1, "krtio: driver library libCARDDRV.so lacks RelOutPortL\n"},
+    };
+    for (const PartialDriverCase& c : cases) {
+        SCOPED_TRACE(c.Lacking);
+        const ProgramResult r = Run({"list"}, std::string(CARDDRV_STANDIN_DIR) + "/" + c.Lacking);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(Lines(r.Out), c.ExitCode == 0 ? 2 : 0) << r.Out;
+    }
+}
+
+// ---- watch and pulse -----------------------------------------------------------------
+
+const std::string kWatching24 = "krtio: watching inputs 0-23 of card 0 every 15 ms\n";
+
+TEST_F(Krtio, watchPrintsAChangeMadeWithCardsimAndEndsOnCount)
+{
+    ChildProcess watch(Command({"watch", "0", "--count", "1"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(watch.WaitUntil([&] { return watch.Err() == kWatching24; })) << watch.Err();
+
+    const ProgramResult set = RunProgram({SIMDRV_CARDSIM_PATH, "set-input", "0", "5", "1"});
+    ASSERT_EQ(set.ExitCode, 0) << set.Out << set.Err;
+    ASSERT_TRUE(watch.WaitForExit()) << watch.Out();
+    EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
+
+    std::smatch m;
+    const std::string out = watch.Out();
+    ASSERT_TRUE(std::regex_match(out, m, std::regex(R"(([0-9]+\.[0-9]{6}) 5 1\n)"))) << out;
+    // The timestamp is the monotonic clock's, which this test reads too.
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double stamp = std::stod(m[1]);
+    EXPECT_LE(stamp, now);
+    EXPECT_GT(stamp, now - 60);
+}
+
+TEST_F(Krtio, watchFollowsTheNamedChannelsUntilCtrlC)
+{
+    ChildProcess watch(Command({"watch", "0", "7", "3", "--json", "--interval", "5"}),
+                       OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(watch.WaitUntil([&] { return Lines(watch.Err()) == 1; })) << watch.Err();
+    EXPECT_EQ(watch.Err(), "krtio: watching inputs 3 7 of card 0 every 5 ms\n");
+
+    SetInputs(0, 0x2); // not watched
+    SetInputs(0, 0x8A);
+    ASSERT_TRUE(watch.WaitUntil([&] { return Lines(watch.Out()) == 2; })) << watch.Out();
+    SetInputs(0, 0x82);
+    ASSERT_TRUE(watch.WaitUntil([&] { return Lines(watch.Out()) == 3; })) << watch.Out();
+
+    watch.Signal(SIGINT);
+    ASSERT_TRUE(watch.WaitForExit());
+    EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
+    const std::regex line(R"(\{"time":[0-9]+\.[0-9]{6},"card":0,"channel":([0-9]+),"level":([01])\}\n)");
+    std::string changes;
+    std::string out = watch.Out();
+    for (std::smatch m; std::regex_search(out, m, line, std::regex_constants::match_continuous); out = m.suffix().str())
+        changes += m[1].str() + "=" + m[2].str() + " ";
+    EXPECT_EQ(out, "") << "not a complete change line: " << watch.Out();
+    EXPECT_EQ(changes, "3=1 7=1 3=0 ");
+}
+
+TEST_F(Krtio, watchEndsByItselfAtItsTimeout)
+{
+    const ProgramResult r = Run({"watch", "1", "--timeout", "0.1"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "krtio: watching inputs 0-11 of card 1 every 15 ms\n");
+}
+
+TEST_F(Krtio, pulseGivesTheOutputBackItsLevel)
+{
+    SetOutputs(0, 0x10);
+    const ProgramResult high = Run({"pulse", "0", "3", "--ms", "20"});
+    EXPECT_EQ(high.ExitCode, 0) << high.Err;
+    EXPECT_EQ(high.Out, "");
+    EXPECT_EQ(Outputs(0), 0x10u);
+
+    const ProgramResult low = Run({"pulse", "0", "4", "--low", "--ms", "20", "--json"});
+    EXPECT_EQ(low.ExitCode, 0) << low.Err;
+    EXPECT_EQ(low.Out, "{\"card\":0,\"channel\":4,\"level\":0,\"ms\":20,\"restored\":1}\n");
+    EXPECT_EQ(Outputs(0), 0x10u);
+}
+
+TEST_F(Krtio, pulseInterruptedRestoresTheOutputAndKeepsOtherChanges)
+{
+    SetOutputs(0, 0x10);
+    ChildProcess pulse(Command({"pulse", "0", "3", "--ms", "600000"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(pulse.WaitUntil([&] { return Outputs(0) == 0x18; })) << pulse.Err();
+    SetOutputs(0, 0x218); // another program switches output 9 meanwhile
+
+    pulse.Signal(SIGINT);
+    ASSERT_TRUE(pulse.WaitForExit());
+    EXPECT_EQ(pulse.ExitCode(), 1);
+    EXPECT_EQ(pulse.Err(), "krtio: pulse interrupted; output 3 of card 0 restored to 0\n");
+    EXPECT_EQ(Outputs(0), 0x210u);
+}
+
+// ---- installation --------------------------------------------------------------------
+
+TEST_F(Krtio, installPutsTheProgramAndItsManualPageInPlace)
+{
+    const fs::path prefix = Cards.Dir() / "prefix";
+    const ProgramResult install =
+        RunProgram({CMAKE_COMMAND, "--install", PROJECT_BINARY_DIR, "--prefix", prefix.string()});
+    ASSERT_EQ(install.ExitCode, 0) << install.Out << install.Err;
+    const fs::path program = prefix / "bin" / "krtio";
+    const fs::path page = prefix / "share" / "man" / "man1" / "krtio.1";
+    ASSERT_TRUE(fs::exists(program));
+    ASSERT_TRUE(fs::exists(page));
+
+    const ProgramResult help = RunProgram({program.string(), "--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Out.find("switchbox keeps its own copy of the outputs"), std::string::npos) << help.Out;
+    const ProgramResult elf = RunProgram({"readelf", "-d", program.string()});
+    ASSERT_EQ(elf.ExitCode, 0) << elf.Err;
+    EXPECT_EQ(elf.Out.find("libQt"), std::string::npos) << elf.Out;
+    EXPECT_EQ(elf.Out.find("PATH"), std::string::npos) << "a search path of its own:\n" << elf.Out;
+
+    if (RunProgram({"sh", "-c", "command -v groff"}).ExitCode != 0)
+        GTEST_SKIP() << "no groff to check the manual page";
+    const ProgramResult man = RunProgram({"groff", "-man", "-ww", "-z", page.string()});
+    EXPECT_EQ(man.ExitCode, 0);
+    EXPECT_EQ(man.Err, "") << "the manual page has mistakes";
+}
+
+} // namespace
