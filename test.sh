@@ -8,13 +8,21 @@ top=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
 phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
 
+# Setup and the normal build.
 phase "setup and build"
 "$top/tools/setup.sh"
 "$top/tools/build.sh"
+
+# The whole suite.
 phase "test suite"
 (cd "$top/build" && ctest --output-on-failure -j 2 --timeout 600)
+
+# The whole suite again, built with ASan, UBSan and LSan (build-sanitize/).
 phase "test suite under the sanitizers"
 "$top/tools/sanitize.sh"
+
+# Each fuzz target for 15 seconds on its seeds and kept regressions (build-fuzz/).
 phase "fuzz targets, briefly"
 "$top/tools/fuzz.sh" -t 15
+
 phase "done"
