@@ -19,4 +19,8 @@ cd "$dir"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/data/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The ASan runtime intercepts dlopen, so a library loaded by name at run time is looked
+# up as if from the runtime, not from the program, whose RUNPATH then goes unread. Tests
+# that need the driver absent or elsewhere set LD_LIBRARY_PATH themselves.
+export LD_LIBRARY_PATH="$dir/simdrv${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 ctest --output-on-failure -j 2 --timeout 900
