@@ -106,7 +106,6 @@ QtFormHandle::QtFormHandle(TCustomForm* form) : QtHandle(form, new QtFormWidget(
 QtFormHandle::~QtFormHandle()
 {
     StopKeepingOnWorkArea();
-    StopHoldingPlace();
     if (widget_)
         static_cast<QtFormWidget*>(widget_.data())->Detach();
 }
@@ -178,7 +177,7 @@ void QtFormHandle::WindowGeometryChanged()
             SyncBounds();
         return;
     }
-    if (placeTimer_ && FrameIsReal() && !Maximized() && !widget_->isMinimized()) {
+    if (HoldingPlace() && FrameIsReal() && !Maximized() && !widget_->isMinimized()) {
         const QPoint place(form->Left(), form->Top());
         if (widget_->frameGeometry().topLeft() != place) {
             widget_->move(place);
@@ -241,20 +240,10 @@ void QtFormHandle::StopKeepingOnWorkArea()
 
 void QtFormHandle::StartHoldingPlace()
 {
-    if (!Application)
-        return;
-    StopHoldingPlace();
-    placeTimers_ = &Application->Timers();
-    placeTimer_ = placeTimers_->Start(PlaceSettleMs, [this] { StopHoldingPlace(); });
+    holdPlaceUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(PlaceSettleMs);
 }
 
-void QtFormHandle::StopHoldingPlace()
-{
-    if (placeTimer_)
-        placeTimers_->Stop(placeTimer_);
-    placeTimer_ = 0;
-    placeTimers_ = nullptr;
-}
+bool QtFormHandle::HoldingPlace() const { return std::chrono::steady_clock::now() < holdPlaceUntil_; }
 
 void QtFormHandle::ScheduleWorkAreaCheck()
 {

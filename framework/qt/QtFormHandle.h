@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class QtFormHandle;
@@ -75,8 +76,9 @@ private:
     void KeepOnWorkArea();
     // After showing: a window manager that maps the window elsewhere than its frame's
     // corner at Left/Top (as when it frames it around a client placed there) is overruled.
+    // A deadline rather than a timer: nothing is left running for the model's timers to see.
     void StartHoldingPlace();
-    void StopHoldingPlace();
+    bool HoldingPlace() const;
 
     QtPaintedWidget* client_;
     std::unique_ptr<QtMenuBar> menuBar_;
@@ -87,6 +89,5 @@ private:
     int settleTimer_ = 0; // while a restored window's geometry settles
     TTimerService* settleTimers_ = nullptr;
     bool workAreaCheckPending_ = false;
-    int placeTimer_ = 0; // while a shown window's place is held
-    TTimerService* placeTimers_ = nullptr;
+    std::chrono::steady_clock::time_point holdPlaceUntil_; // a shown window's place is held until
 };
