@@ -432,6 +432,10 @@ TEST_F(SettingsEndToEnd, helpOpensByItselfAndTheHelpMenuShowsBothWindows)
     // Help > How to use this program shows it again; Help > Technical Support the other.
     KeysTo("Setup", "alt+h o");
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return HelpVisible(); }, 10s)) << "Help > How to use did nothing";
+    // The window manager activates the shown help window a moment later; let that land
+    // first, or it takes the keys meant for the main window.
+    VirtualDisplay::WaitFor([&] { return display->Run("xdotool getactivewindow getwindowname").find(kHelpTitle) == 0; },
+                            3s);
     KeysTo("Setup", "alt+h t");
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Technical Support").empty(); }, 10s))
         << "Help > Technical Support did nothing";
