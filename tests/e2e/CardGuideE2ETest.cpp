@@ -1,7 +1,7 @@
 // The real card guide on a virtual display with a window manager and the simulated
 // driver on the search path: the cards window and the help window open by themselves and
 // stay on top, both readable on the screen, and the File menu brings the cards window
-// back after Esc.
+// back after Esc; the calibration view's failure box comes up above all of them.
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 const char* const kMainTitle = "Card Guide";
 const char* const kCardsTitle = "PCIe-KRT-24 Cards installed";
 const char* const kHelpTitle = "Instructions for Settings utility";
+const char* const kCalibTitle = "Calibration view";
+const char* const kFailureTitle = "Total A/D failure";
 
 class CardGuideEndToEnd : public ::testing::Test {
 protected:
@@ -54,6 +56,21 @@ protected:
     bool OnTop(const std::string& title) const
     {
         return display->Run("xprop -name '" + title + "' _NET_WM_STATE").find("ABOVE") != std::string::npos;
+    }
+    // Whether the window titled so is the topmost of the managed windows.
+    bool Topmost(const std::string& title) const
+    {
+        const std::string id = display->WindowNamed(title);
+        if (id.empty())
+            return false;
+        const std::string stacking = display->Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        const std::size_t last = stacking.rfind("0x");
+        return last != std::string::npos && std::stoul(stacking.substr(last), nullptr, 16) == std::stoul(id);
+    }
+    bool Active(const std::string& title) const
+    {
+        const std::string id = display->WindowNamed(title);
+        return !id.empty() && display->Run("xdotool getactivewindow") == id + "\n";
     }
     void KeysTo(const std::string& title, const std::string& keys)
     {
@@ -127,6 +144,47 @@ TEST_F(CardGuideEndToEnd, cardsAndHelpWindowsOpenOnTopAndFileMenuShowsTheCardsAg
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !Visible(kCardsTitle); }, 10s)) << "Esc did not close it";
     KeysTo(kMainTitle, "alt+f Return");
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return Visible(kCardsTitle); }, 10s)) << "File menu did not show it";
+}
+
+// The box of a reading in which no channel reads well must not open hidden behind the
+// stay-on-top help window in the middle of the screen while it blocks the program.
+TEST_F(CardGuideEndToEnd, missingCardFailureBoxComesUpOnTopRetryAsksAgain)
+{
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Visible(kMainTitle) && Visible(kHelpTitle); }, 20s));
+    // The entry's access key, not Return: a Return that chooses a menu entry also reaches
+    // the window that the entry opens, where it would press the Start button.
+    KeysTo(kMainTitle, "alt+c v");
+    // Active once placed and ready for the pointer.
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Active(kCalibTitle); }, 10s)) << "no calibration view";
+    const QRect view = display->ClientOf(kCalibTitle);
+    // Its layout: the check box at (8, 166), the Start button at (204, 8).
+    const QPoint missingCard = view.topLeft() + QPoint(16, 174);
+    const QPoint startStop = view.topLeft() + QPoint(241, 20);
+    display->Click(missingCard.x(), missingCard.y());
+    display->Click(startStop.x(), startStop.y());
+
+    std::string box;
+    const bool boxShown =
+        VirtualDisplay::WaitFor([&] { return !(box = display->WindowNamed(kFailureTitle)).empty(); }, 10s);
+    shot = display->Screenshot();
+    ASSERT_TRUE(boxShown) << "no failure box; view at " << view.x() << "," << view.y();
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return Topmost(kFailureTitle); }, 5s)) << "the box is covered";
+    EXPECT_TRUE(Visible(kHelpTitle)) << "the help window is still open below it";
+
+    // Retry: the next reading fails as well and asks again, in a new box.
+    KeysTo(kFailureTitle, "alt+r");
+    EXPECT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            const std::string again = display->WindowNamed(kFailureTitle);
+            return !again.empty() && again != box;
+        },
+        10s))
+        << "Retry did not resume the readings";
+
+    // Cancel (Esc) closes it; that the cycle stops and the button reads Start again is
+    // checked on the model.
+    KeysTo(kFailureTitle, "Escape");
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !Visible(kFailureTitle); }, 10s)) << "Cancel did not close it";
 }
 
 } // namespace
