@@ -151,8 +151,6 @@ TEST_F(CardGuideEndToEnd, cardsAndHelpWindowsOpenOnTopAndFileMenuShowsTheCardsAg
 TEST_F(CardGuideEndToEnd, missingCardFailureBoxComesUpOnTopRetryAsksAgain)
 {
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Visible(kMainTitle) && Visible(kHelpTitle); }, 20s));
-    // The entry's access key, not Return: a Return that chooses a menu entry also reaches
-    // the window that the entry opens, where it would press the Start button.
     KeysTo(kMainTitle, "alt+c v");
     // Active once placed and ready for the pointer.
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Active(kCalibTitle); }, 10s)) << "no calibration view";
