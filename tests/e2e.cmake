@@ -24,3 +24,12 @@ target_compile_definitions(SwitchboxE2ETest PRIVATE
   DRIVER_DIR="$<TARGET_FILE_DIR:CARDDRV>"
   SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")
 add_dependencies(SwitchboxE2ETest switchbox cardsim CARDDRV)
+
+# The card guide with the simulated driver on its search path, under a window manager.
+add_project_test(CardGuideE2ETest LABEL e2e SERIAL
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/CardGuideE2ETest.cpp
+  LIBS e2e_support)
+target_compile_definitions(CardGuideE2ETest PRIVATE
+  CARDGUIDE_BINARY="$<TARGET_FILE:cardguide>"
+  SIMDRV_DIR="$<TARGET_FILE_DIR:CARDDRV>")
+add_dependencies(CardGuideE2ETest cardguide CARDDRV)
