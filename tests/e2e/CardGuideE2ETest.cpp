@@ -72,10 +72,7 @@ protected:
         const std::string id = display->WindowNamed(title);
         return !id.empty() && display->Run("xdotool getactivewindow") == id + "\n";
     }
-    void KeysTo(const std::string& title, const std::string& keys)
-    {
-        display->Run("xdotool search --name '^" + title + "$' windowactivate --sync %1 key --delay 60 " + keys);
-    }
+    void KeysTo(const std::string& title, const std::string& keys) { display->KeysTo(title, keys); }
 
     // Bands of rows with dark text in a box of the screen: one per line of text shown.
     int TextBands(const QRect& box) const
@@ -142,7 +139,7 @@ TEST_F(CardGuideEndToEnd, cardsAndHelpWindowsOpenOnTopAndFileMenuShowsTheCardsAg
     // Esc closes the cards window; File > Display ... Cards Installed, the first entry, shows it.
     KeysTo(kCardsTitle, "Escape");
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !Visible(kCardsTitle); }, 10s)) << "Esc did not close it";
-    KeysTo(kMainTitle, "alt+f Return");
+    ASSERT_TRUE(display->MenuKeysTo(kMainTitle, "alt+f", "Return")) << "the File menu did not open";
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return Visible(kCardsTitle); }, 10s)) << "File menu did not show it";
 }
 
@@ -151,7 +148,7 @@ TEST_F(CardGuideEndToEnd, cardsAndHelpWindowsOpenOnTopAndFileMenuShowsTheCardsAg
 TEST_F(CardGuideEndToEnd, missingCardFailureBoxComesUpOnTopRetryAsksAgain)
 {
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Visible(kMainTitle) && Visible(kHelpTitle); }, 20s));
-    KeysTo(kMainTitle, "alt+c v");
+    ASSERT_TRUE(display->MenuKeysTo(kMainTitle, "alt+c", "v")) << "the Calibration menu did not open";
     // Active once placed and ready for the pointer.
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return Active(kCalibTitle); }, 10s)) << "no calibration view";
     const QRect view = display->ClientOf(kCalibTitle);
