@@ -76,7 +76,10 @@ alive() { kill -0 "$APP_PID" 2>/dev/null || die "the switchbox ended: $(head -c 
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$APP_PID/status"; }
 # Nanoseconds the GUI thread has spent runnable but waiting for a processor.
 runqueue_ns() { awk '{ print $2 }' "/proc/$APP_PID/schedstat"; }
-writes_seen() { grep -c '^[0-9]* w 0 0 4 ' "$CARDDRV_SIM_LOG" || true; }
+log_bytes() { stat -c %s "$CARDDRV_SIM_LOG"; }
+# Whether a write to the output register was logged after byte $1 of the log (only the
+# new part is read: the log grows by megabytes over an hour).
+write_after() { tail -c +$(($1 + 1)) "$CARDDRV_SIM_LOG" | grep -q '^[0-9]* w 0 0 4 '; }
 
 # Waits up to $1 ms for the command that follows to succeed.
 wait_ms() {
@@ -125,13 +128,12 @@ while [ "$(now_ms)" -lt "$end_ms" ]; do
   # The middle of the box's check mark: boxes 40 apart from 2, output groups at 125 and 165.
   x=$((2 + 40 * (bit % 12) + 8))
   y=$((bit < 12 ? 151 : 191))
-  before=$(writes_seen)
+  before=$(log_bytes)
   xdotool mousemove --window "$WIN" "$x" "$y" click 1
   shadow=$((shadow ^ (1 << bit)))
   printf '0x%08X\n' "$shadow" >>"$WORK/expected"
   clicks=$((clicks + 1))
-  seen_next() { [ "$(writes_seen)" -gt "$before" ]; }
-  wait_ms 3000 seen_next || lost=$((lost + 1))
+  wait_ms 3000 write_after "$before" || lost=$((lost + 1))
   # Park the pointer off the window so the next click is a fresh press.
   xdotool mousemove --window "$WIN" 500 240
 
@@ -164,10 +166,14 @@ check() { # check <ok 0|1> <message>
 
 echo "soak: ${DURATION_S} s requested, ${elapsed_ms} ms run on $DISPLAY"
 
-[ -n "$rss_warm" ] || rss_warm=$rss_end
+warm_label="after ${WARMUP_S} s"
+if [ -z "$rss_warm" ]; then
+  rss_warm=$rss_end
+  warm_label="at the end (a run shorter than ${WARMUP_S} s)"
+fi
 [ "$rss_end" -gt "$rss_max_after_warm" ] && rss_max_after_warm=$rss_end
 growth=$((rss_max_after_warm - rss_warm))
-echo "RSS: start ${rss_start} kB, after ${WARMUP_S} s ${rss_warm} kB, end ${rss_end} kB, highest after ${WARMUP_S} s ${rss_max_after_warm} kB"
+echo "RSS: start ${rss_start} kB, ${warm_label} ${rss_warm} kB, end ${rss_end} kB, highest after ${WARMUP_S} s ${rss_max_after_warm} kB"
 check $((growth <= RSS_GROWTH_KB)) "RSS growth after the first minute ${growth} kB (bound ${RSS_GROWTH_KB} kB)"
 
 awk '$2 == "w" && $3 == 0 && $4 == 0 { print $6 }' "$CARDDRV_SIM_LOG" >"$WORK/seen"
