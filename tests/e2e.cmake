@@ -27,7 +27,7 @@ add_dependencies(SwitchboxE2ETest switchbox cardsim CARDDRV)
 
 # The settings program on odd desktops: a small screen, double scale, no fonts, the C and
 # a Turkish locale (made with localedef into the test's own folder), the popup opened and
-# closed by the pointer a few hundred times.
+# closed by the pointer a hundred times in each.
 add_project_test(OddEnvironmentE2ETest LABEL e2e SERIAL
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/OddEnvironmentE2ETest.cpp
   LIBS e2e_support)

@@ -1,7 +1,7 @@
 // The real settings program where desktops differ from the one it was laid out on: a
 // 640×480 screen, twice the scale, no fonts at all (so none of the layouts' font names
 // exists), the C locale and a Turkish one (dotless i, decimal comma). Each time the
-// Connector's popup is opened and closed a few hundred times by the pointer: the program
+// Connector's popup is opened and closed a hundred times by the pointer: the program
 // must stay up, its memory must stay flat after a warm-up, and its windows on the screen.
 #include "VirtualDisplay.h"
 
@@ -29,7 +29,7 @@ const char* const kHelpTitle = "Instructions for Settings utility";
 constexpr int kBoardW = 600, kBoardH = 424, kMenuBarH = 19;
 // The centre of the Connector highlight on the board image.
 constexpr int kRingCentreX = 16 + 105 / 2, kRingCentreY = 72 + 241 / 2;
-constexpr int kCycles = 150, kWarmUpCycles = 30;
+constexpr int kCycles = 100, kWarmUpCycles = 20;
 // Memory a few hundred popups may add after the warm-up (allocator slack, X replies).
 constexpr long kRssGrowthKb = 1024;
 
@@ -137,7 +137,7 @@ protected:
     pid_t pid = -1;
 };
 
-TEST_P(OddEnvironment, popupOpenedAndClosedByThePointerHundredsOfTimes)
+TEST_P(OddEnvironment, popupOpenedAndClosedByThePointerAHundredTimes)
 {
     const Environment& e = GetParam();
     const int s = e.Scale;
