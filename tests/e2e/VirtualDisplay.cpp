@@ -65,7 +65,7 @@ void Terminate(pid_t pid)
 // The display comes from the same script the developer scripts use, so that there is one
 // way of starting one. The script stays as its keeper: it ends the display when told to,
 // or when its input closes because this process went away.
-VirtualDisplay::VirtualDisplay(WindowManager windowManager)
+VirtualDisplay::VirtualDisplay(WindowManager windowManager, QSize screen)
 {
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0)
@@ -75,7 +75,8 @@ VirtualDisplay::VirtualDisplay(WindowManager windowManager)
         close(input[1]);
         return;
     }
-    server_ = Spawn({"bash", XVFB_SCRIPT, "serve", windowManager == WindowManager::Openbox ? "--wm" : "--no-wm"}, {},
+    server_ = Spawn({"bash", XVFB_SCRIPT, "serve", windowManager == WindowManager::Openbox ? "--wm" : "--no-wm"},
+                    {"XVFB_SCREEN=" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24"},
                     input[0], output[1]);
     close(input[0]);
     close(output[1]);

@@ -9,15 +9,16 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
-// An X virtual display of its own (1280×1024, 24 bits), started by tools/xvfb.sh as the
-// scripts start theirs, optionally with a window manager, and the commands that
-// end-to-end checks of the real programs need on it.
+// An X virtual display of its own (1280×1024 unless told otherwise, 24 bits), started by
+// tools/xvfb.sh as the scripts start theirs, optionally with a window manager, and the
+// commands that end-to-end checks of the real programs need on it.
 class VirtualDisplay {
 public:
     enum class WindowManager { None, Openbox };
 
-    explicit VirtualDisplay(WindowManager windowManager = WindowManager::None);
+    explicit VirtualDisplay(WindowManager windowManager = WindowManager::None, QSize screen = QSize(1280, 1024));
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
