@@ -136,6 +136,7 @@ TEST_F(Installed, eachLauncherStartsItsInstalledProgram)
     VirtualDisplay display(VirtualDisplay::WindowManager::Openbox);
     ASSERT_TRUE(display.Ok()) << "no virtual display";
     const fs::path state = prefix / "sim-state";
+    ASSERT_FALSE(Entries().empty());
     for (const fs::path& entry : Entries()) {
         SCOPED_TRACE(entry.filename().string());
         const pid_t pid = display.Launch((prefix / "bin" / ReadEntry(entry)["Exec"]).string(),
