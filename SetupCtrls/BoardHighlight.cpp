@@ -5,7 +5,9 @@
 #include "PopupForm.h"
 
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Pen.h"
 #include "framework/platform/Platform.h"
 
 namespace {
@@ -169,6 +171,26 @@ void TBoardHighlight::Paint()
     }
     TBitmap* glyph = CurrentGlyph();
     BitBlt(Canvas(), 0, 0, glyph->Width(), glyph->Height(), glyph->Canvas(), 0, 0, SRCCOPY);
+    if (OnBoardImage()) {
+        auto* board = static_cast<TBoardImage*>(Parent());
+        if (board->ShowsFocusMark() && board->FocusedHighlight() == this)
+            PaintFocusMark();
+    }
+}
+
+// Drawn over the copied picture, never into it: the pictures stay as they were built.
+// Black dots on a white line show on light and dark parts of the photograph alike.
+void TBoardHighlight::PaintFocusMark()
+{
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(clWhite);
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Rectangle(1, 1, Width() - 1, Height() - 1);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Rectangle(1, 1, Width() - 1, Height() - 1);
 }
 
 void TBoardHighlight::Dispatch(TMessage& Message)

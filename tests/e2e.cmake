@@ -24,3 +24,10 @@ target_compile_definitions(SwitchboxE2ETest PRIVATE
   DRIVER_DIR="$<TARGET_FILE_DIR:CARDDRV>"
   SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")
 add_dependencies(SwitchboxE2ETest switchbox cardsim CARDDRV)
+
+# Both programs through the accessibility bus, as a screen reader walks them.
+add_test(NAME AccessibilityE2E
+  COMMAND dbus-run-session -- ${CMAKE_CURRENT_LIST_DIR}/e2e/accessibility.sh
+          $<TARGET_FILE:settings> $<TARGET_FILE:switchbox> $<TARGET_FILE_DIR:CARDDRV>
+          ${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf)
+set_tests_properties(AccessibilityE2E PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)

@@ -1,5 +1,6 @@
 #include "framework/qt/QtBackend.h"
 
+#include "framework/qt/QtAccessible.h"
 #include "framework/qt/QtFonts.h"
 #include "framework/qt/QtFormHandle.h"
 #include "framework/qt/QtListBoxHandle.h"
@@ -57,6 +58,7 @@ QtBackend::QtBackend()
         app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
+    InstallQtAccessibleFactory();
     timers_ = std::make_unique<QtTimerService>();
     {
         QMenuBar probe;

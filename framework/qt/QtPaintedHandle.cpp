@@ -6,7 +6,9 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Color.h"
 
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -24,6 +26,87 @@ void QtPaintedWidget::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     Render(event->rect(), &painter);
+}
+
+namespace {
+
+WPARAM VirtualKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    default: return 0;
+    }
+}
+
+LPARAM ShiftBits(const QKeyEvent* event)
+{
+    TShiftState shift;
+    if ((event->modifiers() & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab)
+        shift.Include(ssShift);
+    if (event->modifiers() & Qt::ControlModifier)
+        shift.Include(ssCtrl);
+    if (event->modifiers() & Qt::AltModifier)
+        shift.Include(ssAlt);
+    return static_cast<LPARAM>(shift.Bits());
+}
+
+} // namespace
+
+bool QtPaintedWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const LPARAM shift = ShiftBits(key);
+            bool kept = false;
+            TWinControl* control = control_;
+            Guarded(control, [&] {
+                kept = control->Perform(CM_WANTSPECIALKEY, VK_TAB, shift) != 0 &&
+                       control->Perform(WM_KEYDOWN, VK_TAB, shift) != 0;
+            });
+            if (kept) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+void QtPaintedWidget::keyPressEvent(QKeyEvent* event)
+{
+    const WPARAM key = VirtualKey(event->key());
+    bool handled = false;
+    if (key != 0 && key != VK_TAB) {
+        const LPARAM shift = ShiftBits(event);
+        TWinControl* control = control_;
+        Guarded(control, [&] { handled = control->Perform(WM_KEYDOWN, key, shift) != 0; });
+    }
+    if (handled)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event); // ignored: on to the form
+}
+
+void QtPaintedWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    const LPARAM how = event->reason() == Qt::TabFocusReason ? 1 : event->reason() == Qt::BacktabFocusReason ? -1 : 0;
+    TWinControl* control = control_;
+    Guarded(control, [control, how] { control->Perform(WM_SETFOCUS, 0, how); });
+}
+
+void QtPaintedWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    TWinControl* control = control_;
+    Guarded(control, [control] { control->Perform(WM_KILLFOCUS, 0, 0); });
 }
 
 void QtPaintedWidget::Prepaint()
@@ -74,11 +157,13 @@ void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
 QtPaintedHandle::QtPaintedHandle(TWinControl* control)
     : QtHandle(control, new QtPaintedWidget(control, ParentContainer(control)))
 {
-    Sync({syBounds, syEnabled, syFont, syVisible});
+    Sync({syBounds, syEnabled, syFont, syStyle, syVisible});
 }
 
 void QtPaintedHandle::SyncKind(TSyncItems what)
 {
+    if (what.Contains(syStyle))
+        widget_->setFocusPolicy(control_->TabStop() ? Qt::StrongFocus : Qt::NoFocus);
     if (what.Contains(syColor) || what.Contains(syStyle) || what.Contains(syText))
         widget_->update();
 }
