@@ -10,6 +10,8 @@
 #include "framework/graphics/Pen.h"
 #include "framework/platform/Platform.h"
 
+#include <cmath>
+
 namespace {
 
 struct KindLook {
@@ -133,7 +135,9 @@ TBitmap* TBoardHighlight::CurrentGlyph() const
 
 void TBoardHighlight::BuildGlyphs()
 {
-    const int w = Width(), h = Height();
+    // At the surface's resolution: on a scaled screen the ring's rules hold in device pixels.
+    const TRect device = Canvas()->DeviceRect(Rect(0, 0, Width(), Height()));
+    const int w = device.Width(), h = device.Height();
     struct Pass {
         TBitmap* glyph;
         float alpha;
@@ -143,7 +147,7 @@ void TBoardHighlight::BuildGlyphs()
                   {litGlyph_.get(), litAlpha_, false}};
     for (const Pass& p : passes) {
         p.glyph->SetSize(w, h);
-        BitBlt(p.glyph->Canvas(), 0, 0, w, h, Canvas(), 0, 0, SRCCOPY);
+        p.glyph->Canvas()->CopyRect(Rect(0, 0, w, h), *Canvas(), Rect(0, 0, Width(), Height()));
         // A control one pixel wide or high has no ring to draw: its picture stays the background.
         if (w > 1 && h > 1)
             BlendRing(*p.glyph, w - 1, h - 1, p.alpha, glyphColor_, p.whiteCore);
@@ -169,8 +173,12 @@ void TBoardHighlight::Paint()
         FirstPaint();
         glyphsReady_ = true;
     }
+    // The picture is in the surface's pixels: one of them for each of its own.
     TBitmap* glyph = CurrentGlyph();
-    BitBlt(Canvas(), 0, 0, glyph->Width(), glyph->Height(), glyph->Canvas(), 0, 0, SRCCOPY);
+    const double scale = Canvas()->Scale();
+    const int w = static_cast<int>(std::lround(glyph->Width() / scale));
+    const int h = static_cast<int>(std::lround(glyph->Height() / scale));
+    Canvas()->CopyRect(Rect(0, 0, w, h), *glyph->Canvas(), Rect(0, 0, glyph->Width(), glyph->Height()));
     if (OnBoardImage()) {
         auto* board = static_cast<TBoardImage*>(Parent());
         if (board->ShowsFocusMark() && board->FocusedHighlight() == this)

@@ -12,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 QtPaintedWidget::QtPaintedWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control)
 {
     setAutoFillBackground(false);
@@ -29,6 +31,15 @@ void QtPaintedWidget::paintEvent(QPaintEvent* event)
 }
 
 namespace {
+
+// The smallest whole number of logical pixels that is a whole number of device pixels.
+int AlignmentStep(qreal scale)
+{
+    for (int step = 1; step <= 8; ++step)
+        if (std::abs(step * scale - std::round(step * scale)) < 1e-6)
+            return step;
+    return 1;
+}
 
 WPARAM VirtualKey(int key)
 {
@@ -128,14 +139,23 @@ void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
         if (extent.IsEmpty())
             return;
     }
-    const QRect area(extent.Left, extent.Top, extent.Width(), extent.Height());
+    // On a scaled screen the model paints at the device's resolution. The area starts on a
+    // whole device pixel, so that the picture is copied to the screen, not resampled.
+    const qreal scale = devicePixelRatioF();
+    const int step = AlignmentStep(scale);
+    const int left = extent.Left - extent.Left % step, top = extent.Top - extent.Top % step;
+    const QRect area(left, top, extent.Right - left, extent.Bottom - top);
+    const TRect painted = Rect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
     // RGB32 keeps its pixels as blue, green, red, fourth byte: the model's layout.
-    QImage image(area.size(), QImage::Format_RGB32);
+    QImage image(
+        QSize(static_cast<int>(std::ceil(area.width() * scale)), static_cast<int>(std::ceil(area.height() * scale))),
+        QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     if (control_->ControlStyle().Contains(csOpaque))
         image.fill(Qt::white); // an opaque control paints everything; this only hides a lapse
-    TSurface surface{image.bits(), image.width(), image.height(), image.bytesPerLine()};
+    TSurface surface{image.bits(), image.width(), image.height(), image.bytesPerLine(), scale};
     try {
-        control_->PaintHandler(surface, {-area.x(), -area.y()}, extent);
+        control_->PaintHandler(surface, {-area.x(), -area.y()}, painted);
         failed_ = false;
     } catch (...) {
         // Reported once from the loop, not from inside the paint, which would repeat it
@@ -149,8 +169,6 @@ void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
     }
     if (!painter)
         return;
-    // On a scaled screen the model's pixels are stretched to the device's.
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(area.topLeft(), image);
 }
 
