@@ -8,7 +8,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   desktop-file-utils librsvg2-bin dpkg-dev file
-  dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation2 fonts-croscore
 )
 

@@ -20,14 +20,6 @@ void TButton::SetDefault(bool value)
 
 void TButton::SetCancel(bool value) { cancel_ = value; }
 
-bool TButton::AccessiblePress()
-{
-    if (!Showing() || !Enabled())
-        return false;
-    Click();
-    return true;
-}
-
 namespace {
 bool FocusedButtonOn(const TWinControl* form)
 {

@@ -17,9 +17,6 @@ public:
     explicit TRichEdit(TComponent* AOwner);
     ~TRichEdit() override;
     TWidgetKind WidgetKind() const override { return wkRichEdit; }
-    TAccessibleRole AccessibleRole() const override { return arText; }
-    // A text box reads as what it holds.
-    std::string AccessibleName() const override;
 
     TStrings* Lines() const;
     void SetLines(const TStrings* value);
