@@ -2,7 +2,7 @@
 # The whole check, as CI runs it: installs what is missing, builds, runs the whole test
 # suite (unit, integration and end-to-end; the end-to-end tests start their own virtual
 # displays), then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer, then each fuzz target briefly.
+# and LeakSanitizer, then each fuzz target briefly, then a short soak of the switchbox.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
@@ -24,5 +24,10 @@ phase "test suite under the sanitizers"
 # Each fuzz target for 15 seconds on its seeds and kept regressions (build-fuzz/).
 phase "fuzz targets, briefly"
 "$top/tools/fuzz.sh" -t 15
+
+# Soak: the switchbox polling and clicked for two minutes; fails on RSS growth, a lost or
+# reordered write or missed polls (tools/soak.sh runs the hour-long version).
+phase "soak, two minutes"
+"$top/tools/soak.sh" 120 "$top/build"
 
 phase "done"

@@ -137,9 +137,14 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
             card.unterminatedName = true;
             continue;
         }
+        if (opt == "io-fails") {
+            card.ioFails = true;
+            continue;
+        }
         const auto eq = opt.find('=');
         const std::string key = opt.substr(0, eq);
-        if (eq == std::string::npos || (key != "name-size" && key != "outputs" && key != "inputs")) {
+        if (eq == std::string::npos ||
+            (key != "name-size" && key != "outputs" && key != "inputs" && key != "read-delay-ms")) {
             error = "unknown card option '" + opt + "'";
             return false;
         }
@@ -148,8 +153,14 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
             error = "bad number in '" + opt + "'";
             return false;
         }
+        if (key == "read-delay-ms" && *value > kMaxReadDelayMs) {
+            error = "read delay above " + std::to_string(kMaxReadDelayMs) + " ms in '" + opt + "'";
+            return false;
+        }
         if (key == "name-size")
             card.reportedNameSize = *value;
+        else if (key == "read-delay-ms")
+            card.readDelayMs = *value;
         else if (key == "outputs")
             card.initialOutputs = *value;
         else
@@ -206,6 +217,19 @@ bool ParseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
         }
         sawLoopback = true;
         cfg.initialLoopback = toks[1].text == "on";
+        return true;
+    }
+    if (kw == "fail-all" || kw == "repeat-last-card") {
+        if (toks.size() != 1) {
+            error = "expected: " + kw + " (no arguments)";
+            return false;
+        }
+        bool& flag = kw == "fail-all" ? cfg.failAll : cfg.repeatLastCard;
+        if (flag) {
+            error = kw + " given twice";
+            return false;
+        }
+        flag = true;
         return true;
     }
     error = "unknown keyword '" + kw + "'";
@@ -275,6 +299,7 @@ std::optional<Config> ParseConfig(std::string_view text, std::string& error)
     bool sawCount = false;
     bool sawLoopback = false;
     std::size_t lineNo = 0;
+    std::size_t repeatLine = 0;
     while (!text.empty()) {
         ++lineNo;
         const auto nl = text.find('\n');
@@ -285,8 +310,25 @@ std::optional<Config> ParseConfig(std::string_view text, std::string& error)
             error = "line " + std::to_string(lineNo) + ": " + why;
             return std::nullopt;
         }
+        if (cfg.repeatLastCard && repeatLine == 0)
+            repeatLine = lineNo;
+    }
+    if (cfg.repeatLastCard && cfg.cards.empty()) {
+        error = "line " + std::to_string(repeatLine) + ": repeat-last-card without a card to repeat";
+        return std::nullopt;
     }
     return cfg;
+}
+
+const CardConfig* Config::AnsweringCard(int32_t index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (static_cast<std::size_t>(index) < cards.size())
+        return &cards[static_cast<std::size_t>(index)];
+    if (repeatLastCard && !cards.empty() && index < ReportedCount())
+        return &cards.back();
+    return nullptr;
 }
 
 LoadedConfig LoadConfig()

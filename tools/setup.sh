@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
+  desktop-file-utils librsvg2-bin dpkg-dev file
   fonts-dejavu-core fonts-liberation2 fonts-croscore
   clang libclang-rt-14-dev
 )

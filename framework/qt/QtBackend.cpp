@@ -207,6 +207,10 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
     QMessageBox box;
     box.setWindowTitle(ToQString(caption));
     box.setText(ToQString(text));
+    // A topmost box must come up above the program's own stay-on-top windows, or it opens
+    // hidden behind them while it blocks the program.
+    if (flags & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

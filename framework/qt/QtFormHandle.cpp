@@ -177,6 +177,13 @@ void QtFormHandle::WindowGeometryChanged()
             SyncBounds();
         return;
     }
+    if (HoldingPlace() && FrameIsReal() && !Maximized() && !widget_->isMinimized()) {
+        const QPoint place(form->Left(), form->Top());
+        if (widget_->frameGeometry().topLeft() != place) {
+            widget_->move(place);
+            return;
+        }
+    }
     QRect outer = widget_->frameGeometry();
     if (!FrameIsReal()) {
         TFrameMetrics f = Frame();
@@ -230,6 +237,13 @@ void QtFormHandle::StopKeepingOnWorkArea()
     settleTimer_ = 0;
     settleTimers_ = nullptr;
 }
+
+void QtFormHandle::StartHoldingPlace()
+{
+    holdPlaceUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(PlaceSettleMs);
+}
+
+bool QtFormHandle::HoldingPlace() const { return std::chrono::steady_clock::now() < holdPlaceUntil_; }
 
 void QtFormHandle::ScheduleWorkAreaCheck()
 {
@@ -303,6 +317,8 @@ void QtFormHandle::ShowWindow()
     } else if (Form()->WindowState() == wsMinimized) {
         widget_->showMinimized();
     } else {
+        if (!widget_->isVisible())
+            StartHoldingPlace();
         widget_->show();
     }
     widget_->raise();

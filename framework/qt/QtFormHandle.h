@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class QtFormHandle;
@@ -39,6 +40,8 @@ public:
     // How long after a restore the window is kept on the work area: the window manager's
     // geometry for it comes within this time.
     static constexpr int RestoreSettleMs = 1000;
+    // How long after a window is shown its place is held against the window manager.
+    static constexpr int PlaceSettleMs = 1000;
 
     explicit QtFormHandle(TCustomForm* form);
     ~QtFormHandle() override;
@@ -71,6 +74,11 @@ private:
     void StopKeepingOnWorkArea();
     void ScheduleWorkAreaCheck();
     void KeepOnWorkArea();
+    // After showing: a window manager that maps the window elsewhere than its frame's
+    // corner at Left/Top (as when it frames it around a client placed there) is overruled.
+    // A deadline rather than a timer: nothing is left running for the model's timers to see.
+    void StartHoldingPlace();
+    bool HoldingPlace() const;
 
     QtPaintedWidget* client_;
     std::unique_ptr<QtMenuBar> menuBar_;
@@ -81,4 +89,5 @@ private:
     int settleTimer_ = 0; // while a restored window's geometry settles
     TTimerService* settleTimers_ = nullptr;
     bool workAreaCheckPending_ = false;
+    std::chrono::steady_clock::time_point holdPlaceUntil_; // a shown window's place is held until
 };

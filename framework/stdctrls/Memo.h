@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/controls/WinControl.h"
-#include "framework/stdctrls/ScrollStyle.h"
+#include "framework/stdctrls/CustomMemo.h"
 
 #include <memory>
 
@@ -9,7 +8,7 @@ class TStrings;
 class TStringList;
 
 // A multi-line text box.
-class TMemo : public TWinControl {
+class TMemo : public TCustomMemo {
 public:
     T_CLASS_NAME(TMemo)
 
@@ -19,12 +18,6 @@ public:
 
     TStrings* Lines() const;
     void SetLines(const TStrings* value);
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value);
-    TScrollStyle ScrollBars() const { return scrollBars_; }
-    void SetScrollBars(TScrollStyle value);
-    bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool value);
 
     // The user edited the text on screen.
     void UserEdited(const std::string& text);
@@ -33,8 +26,5 @@ private:
     void LinesChanged(TObject* Sender);
 
     std::unique_ptr<TStringList> lines_;
-    bool readOnly_ = false;
-    TScrollStyle scrollBars_ = ssNone;
-    bool wordWrap_ = true;
     bool fromUser_ = false;
 };
