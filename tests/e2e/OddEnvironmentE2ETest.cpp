@@ -32,6 +32,13 @@ constexpr int kRingCentreX = 16 + 105 / 2, kRingCentreY = 72 + 241 / 2;
 constexpr int kCycles = 100, kWarmUpCycles = 20;
 // Memory a few hundred popups may add after the warm-up (allocator slack, X replies).
 constexpr long kRssGrowthKb = 1024;
+// Built with AddressSanitizer (the program too: one build), freed memory is held in
+// quarantine, so RSS grows by design; the bound is checked by the normal build's run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRssMeaningful = false;
+#else
+constexpr bool kRssMeaningful = true;
+#endif
 
 struct Environment {
     const char* Name;
@@ -191,7 +198,9 @@ TEST_P(OddEnvironment, popupOpenedAndClosedByThePointerAHundredTimes)
         if (cycle >= kWarmUpCycles)
             highest = std::max(highest, rss);
     }
-    EXPECT_LE(highest - warm, kRssGrowthKb) << "RSS " << warm << " kB after the warm-up, up to " << highest << " kB";
+    if (kRssMeaningful)
+        EXPECT_LE(highest - warm, kRssGrowthKb)
+            << "RSS " << warm << " kB after the warm-up, up to " << highest << " kB";
     ExpectWindowsOnScreen(e.Screen);
     std::cout << e.Name << ": RSS " << warm << " kB after " << kWarmUpCycles << " cycles, highest " << highest
               << " kB over " << kCycles << "\n";
