@@ -198,9 +198,10 @@ TEST_P(OddEnvironment, popupOpenedAndClosedByThePointerAHundredTimes)
         if (cycle >= kWarmUpCycles)
             highest = std::max(highest, rss);
     }
-    if (kRssMeaningful)
+    if (kRssMeaningful) {
         EXPECT_LE(highest - warm, kRssGrowthKb)
             << "RSS " << warm << " kB after the warm-up, up to " << highest << " kB";
+    }
     ExpectWindowsOnScreen(e.Screen);
     std::cout << e.Name << ": RSS " << warm << " kB after " << kWarmUpCycles << " cycles, highest " << highest
               << " kB over " << kCycles << "\n";
