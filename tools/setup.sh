@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   desktop-file-utils librsvg2-bin dpkg-dev file
-  fonts-dejavu-core fonts-liberation2 fonts-croscore
+  fonts-dejavu-core fonts-liberation2 fonts-croscore locales
   clang libclang-rt-14-dev
 )
 
