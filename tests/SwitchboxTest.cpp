@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+// Qt last: its "slots" keyword would break the simulator's state layout.
+#include "framework/qt/QtHandle.h"
+#include "tests/support/KeyPress.h"
+
 static void PrintTo(const TRect& r, std::ostream* os)
 {
     *os << "(" << r.Left << "," << r.Top << ")-(" << r.Right << "," << r.Bottom << ")";
@@ -524,6 +528,33 @@ TEST_F(SwitchboxTest, slowReadsStillPollEveryTickAndClicksWriteAtOnce)
     EXPECT_EQ(Cards.Accesses(),
               (std::vector<std::string>{"r 0 0 4 0x00000000", "r 0 4 4 0x00000001", "r 0 4 4 0x00000002",
                                         "r 0 4 4 0x00000800", "w 0 0 4 0x00000800"}));
+}
+
+TEST_F(SwitchboxTest, keyboardGoesFromTheListToGoToTheOutputsAndSpaceSwitchesOne)
+{
+    ASSERT_TRUE(Start("card 0x0FD0 \"A\"\n"));
+    auto widget = [](TWinControl* c) { return static_cast<QtHandle*>(c->Handle())->Widget(); };
+    MainForm->CardCombo->SetFocus();
+    Settle(1);
+    ASSERT_EQ(QApplication::focusWidget(), widget(MainForm->CardCombo));
+    PressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), widget(MainForm->GoButton));
+    PressKey(Qt::Key_Space);
+    Settle(1);
+    ASSERT_NE(MainForm->OutChecks[23], nullptr) << "Space did not press Go";
+
+    // Go is disabled now: focus moves on to the first output, then Tab visits them in order
+    // (the inputs only show).
+    for (int c = 0; c < 24; ++c) {
+        EXPECT_EQ(QApplication::focusWidget(), widget(MainForm->OutChecks[static_cast<std::size_t>(c)])) << c;
+        if (c == 5) {
+            PressKey(Qt::Key_Space);
+            Settle(1);
+            EXPECT_TRUE(MainForm->OutChecks[5]->Checked());
+            EXPECT_EQ(Outputs(0), 1u << 5) << "Space switches the output on the card";
+        }
+        PressKey(Qt::Key_Tab);
+    }
 }
 
 TEST_F(SwitchboxTest, outputsLoopedBackShowOnTheInputsAtTheNextTick)

@@ -44,3 +44,10 @@ target_compile_definitions(OddEnvironmentE2ETest PRIVATE
   SETTINGS_BINARY="$<TARGET_FILE:settings>"
   SIMDRV_DIR="$<TARGET_FILE_DIR:CARDDRV>")
 add_dependencies(OddEnvironmentE2ETest settings CARDDRV)
+
+# Both programs through the accessibility bus, as a screen reader walks them.
+add_test(NAME AccessibilityE2E
+  COMMAND dbus-run-session -- ${CMAKE_CURRENT_LIST_DIR}/e2e/accessibility.sh
+          $<TARGET_FILE:settings> $<TARGET_FILE:switchbox> $<TARGET_FILE_DIR:CARDDRV>
+          ${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf)
+set_tests_properties(AccessibilityE2E PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)

@@ -6,6 +6,7 @@ add_project_test(SetupCtrlsTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsPopupTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsMenuTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsRadioPanelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsKeyboardTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SettingsMainFormTest.cpp
   LIBS test_support settings_form framework_qt)
 target_compile_definitions(SetupCtrlsTest PRIVATE

@@ -11,6 +11,14 @@ TMemo::~TMemo() = default;
 
 TStrings* TMemo::Lines() const { return lines_.get(); }
 
+std::string TMemo::AccessibleName() const
+{
+    std::string text = lines_->Text();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 void TMemo::SetLines(const TStrings* value) { lines_->Assign(value); }
 
 void TMemo::UserEdited(const std::string& text)

@@ -15,6 +15,9 @@ public:
     explicit TMemo(TComponent* AOwner);
     ~TMemo() override;
     TWidgetKind WidgetKind() const override { return wkMemo; }
+    TAccessibleRole AccessibleRole() const override { return arText; }
+    // A text box reads as what it holds.
+    std::string AccessibleName() const override;
 
     TStrings* Lines() const;
     void SetLines(const TStrings* value);

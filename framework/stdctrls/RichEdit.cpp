@@ -12,6 +12,14 @@ TRichEdit::~TRichEdit() = default;
 
 TStrings* TRichEdit::Lines() const { return lines_.get(); }
 
+std::string TRichEdit::AccessibleName() const
+{
+    std::string text = lines_->Text();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 void TRichEdit::SetLines(const TStrings* value) { lines_->Assign(value); }
 
 void TRichEdit::UserEdited(TRichDocument document)

@@ -17,6 +17,9 @@ public:
     explicit TRichEdit(TComponent* AOwner);
     ~TRichEdit() override;
     TWidgetKind WidgetKind() const override { return wkRichEdit; }
+    TAccessibleRole AccessibleRole() const override { return arText; }
+    // A text box reads as what it holds.
+    std::string AccessibleName() const override;
 
     TStrings* Lines() const;
     void SetLines(const TStrings* value);
