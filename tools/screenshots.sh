@@ -97,7 +97,7 @@ stop_program() {
 pid=$!
 main=$(window Setup)
 window 'Instructions for Settings utility' >/dev/null
-xdotool windowactivate --sync "$main" key --delay 80 alt+o Return
+xdotool windowactivate --sync "$main" && xdotool key --delay 80 alt+o Return
 window Connector >/dev/null
 shoot settings
 stop_program
@@ -127,7 +127,7 @@ fi
 pid=$!
 main=$(window 'Card Guide')
 window 'PCIe-KRT-24 Cards installed' >/dev/null
-xdotool windowactivate --sync "$main" key --delay 80 alt+c v
+xdotool windowactivate --sync "$main" && xdotool key --delay 80 alt+c v
 calib=$(window 'Calibration view')
 client "$calib"
 xdotool mousemove $((X + 204 + 37)) $((Y + 8 + 12)) click 1 # Start

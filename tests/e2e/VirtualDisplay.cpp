@@ -202,7 +202,12 @@ std::string VirtualDisplay::WindowNamed(const std::string& title) const
 
 void VirtualDisplay::KeysTo(const std::string& title, const std::string& keys) const
 {
-    Run("xdotool search --name '^" + title + "$' windowactivate --sync %1 key --delay 60 " + keys);
+    // Two commands: chained after the search, xdotool types at the window it found, through
+    // the X test extension while that window has the focus but by a sent event once it has
+    // lost it. A key that hides its window (Enter on a dialog) then has its release sent to
+    // the hidden window, the X server keeps the key down, and it repeats into the next one.
+    Run("xdotool search --name '^" + title + "$' windowactivate --sync %1");
+    Run("xdotool key --delay 60 " + keys);
 }
 
 bool VirtualDisplay::MenuKeysTo(const std::string& title, const std::string& opener, const std::string& keys) const
