@@ -1,12 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite (unit, integration
-# and end-to-end; the end-to-end tests start their own virtual displays).
+# The whole check, as CI runs it: installs what is missing, builds, runs the whole test
+# suite (unit, integration and end-to-end; the end-to-end tests start their own virtual
+# displays), then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, then each fuzz target briefly, then a short soak of the switchbox.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
+started=$SECONDS
+phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
+
+# Setup and the normal build.
+phase "setup and build"
 "$top/tools/setup.sh"
 "$top/tools/build.sh"
-cd "$top/build"
-ctest --output-on-failure -j 2 --timeout 600
 
-# The Windows programs: cross-built, their tests run under Wine (tools/test-windows.sh).
+# The whole suite.
+phase "test suite"
+(cd "$top/build" && ctest --output-on-failure -j 2 --timeout 600)
+
+# The whole suite again, built with ASan, UBSan and LSan (build-sanitize/).
+phase "test suite under the sanitizers"
+"$top/tools/sanitize.sh"
+
+# Each fuzz target for 15 seconds on its seeds and kept regressions (build-fuzz/).
+phase "fuzz targets, briefly"
+"$top/tools/fuzz.sh" -t 15
+
+# Soak: the switchbox polling and clicked for two minutes; fails on RSS growth, a lost or
+# reordered write or missed polls (tools/soak.sh runs the hour-long version).
+phase "soak, two minutes"
+"$top/tools/soak.sh" 120 "$top/build"
+
+# The Windows programs: cross-built, their tests run under Wine (build-windows/).
+phase "Windows programs under Wine"
 "$top/tools/test-windows.sh"
+
+phase "done"

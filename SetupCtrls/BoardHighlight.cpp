@@ -5,8 +5,12 @@
 #include "PopupForm.h"
 
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Pen.h"
 #include "framework/platform/Platform.h"
+
+#include <cmath>
 
 namespace {
 
@@ -131,7 +135,9 @@ TBitmap* TBoardHighlight::CurrentGlyph() const
 
 void TBoardHighlight::BuildGlyphs()
 {
-    const int w = Width(), h = Height();
+    // At the surface's resolution: on a scaled screen the ring's rules hold in device pixels.
+    const TRect device = Canvas()->DeviceRect(Rect(0, 0, Width(), Height()));
+    const int w = device.Width(), h = device.Height();
     struct Pass {
         TBitmap* glyph;
         float alpha;
@@ -141,7 +147,7 @@ void TBoardHighlight::BuildGlyphs()
                   {litGlyph_.get(), litAlpha_, false}};
     for (const Pass& p : passes) {
         p.glyph->SetSize(w, h);
-        BitBlt(p.glyph->Canvas(), 0, 0, w, h, Canvas(), 0, 0, SRCCOPY);
+        p.glyph->Canvas()->CopyRect(Rect(0, 0, w, h), *Canvas(), Rect(0, 0, Width(), Height()));
         // A control one pixel wide or high has no ring to draw: its picture stays the background.
         if (w > 1 && h > 1)
             BlendRing(*p.glyph, w - 1, h - 1, p.alpha, glyphColor_, p.whiteCore);
@@ -167,8 +173,32 @@ void TBoardHighlight::Paint()
         FirstPaint();
         glyphsReady_ = true;
     }
+    // The picture is in the surface's pixels: one of them for each of its own.
     TBitmap* glyph = CurrentGlyph();
-    BitBlt(Canvas(), 0, 0, glyph->Width(), glyph->Height(), glyph->Canvas(), 0, 0, SRCCOPY);
+    const double scale = Canvas()->Scale();
+    const int w = static_cast<int>(std::lround(glyph->Width() / scale));
+    const int h = static_cast<int>(std::lround(glyph->Height() / scale));
+    Canvas()->CopyRect(Rect(0, 0, w, h), *glyph->Canvas(), Rect(0, 0, glyph->Width(), glyph->Height()));
+    if (OnBoardImage()) {
+        auto* board = static_cast<TBoardImage*>(Parent());
+        if (board->ShowsFocusMark() && board->FocusedHighlight() == this)
+            PaintFocusMark();
+    }
+}
+
+// Drawn over the copied picture, never into it: the pictures stay as they were built.
+// Black dots on a white line show on light and dark parts of the photograph alike.
+void TBoardHighlight::PaintFocusMark()
+{
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(clWhite);
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Rectangle(1, 1, Width() - 1, Height() - 1);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Rectangle(1, 1, Width() - 1, Height() - 1);
 }
 
 void TBoardHighlight::Dispatch(TMessage& Message)

@@ -81,6 +81,11 @@ public:
     void BuildMenu();
     void CheckMenuItem(bool Value);
     void MenuItemClick(TObject* Sender);
+    // The keyboard's and the screen reader's way in: the popup opened and pinned, as the
+    // menu entry does. ClosePopup closes the popup of this highlight or a linked one that
+    // is open; true when there was one.
+    void OpenPinned();
+    bool ClosePopup();
     void PreviousClick(TObject* Sender);
     void NextClick(TObject* Sender);
     void DoneClick(TObject* Sender);
@@ -92,6 +97,14 @@ public:
     static std::string MakeIdent(std::string Text);
     // The caption of the top-level menu of a kind ("&Options", ...).
     static const char* KindCaption(THighlightType type);
+    // The kind as a screen reader says it ("information", ...).
+    static const char* KindName(THighlightType type);
+
+    // Named by the title and the kind: "Connector, information".
+    std::string AccessibleName() const override;
+    TAccessibleRole AccessibleRole() const override { return arPushButton; }
+    TAccessibleState AccessibleState() const override;
+    bool AccessiblePress() override;
 
 protected:
     void Paint() override;
@@ -99,6 +112,7 @@ protected:
 
 private:
     void FirstPaint();
+    void PaintFocusMark();
     // The top-level menus of this highlight's kind in the board's menu, in order.
     std::vector<TMenuItem*> KindMenus() const;
     bool OnBoardImage() const;

@@ -132,6 +132,7 @@ void TBoardHighlight::ShowPopup()
               TNotifyEvent(this, &TBoardHighlight::NextClick));
     TButton* done = AddButton(popup, "DoneButton", "Done", cw - 64, buttonTop, {akRight, akBottom},
                               TNotifyEvent(this, &TBoardHighlight::DoneClick));
+    done->SetCancel(true); // Esc closes the popup as Done does
 
     auto* memo = new TMemo(popup);
     memo->SetName("StatusMemo");

@@ -11,6 +11,7 @@
 #include "framework/graphics/Pen.h"
 #include "framework/graphics/Picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner), picture_(std::make_unique<TPicture>())
@@ -20,6 +21,7 @@ TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner), picture_(st
     SetHeight(105);
     SetWidth(105);
     SetAutoSize(true);
+    SetTabStop(true);
 }
 
 TBoardImage::~TBoardImage() { picture_.reset(); }
@@ -170,11 +172,14 @@ void TBoardImage::Paint()
 
 void TBoardImage::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == WM_BOARDSTART) {
-        WMBoardStart(Message);
-        return;
+    switch (Message.Msg) {
+    case WM_BOARDSTART: WMBoardStart(Message); return;
+    case WM_SETFOCUS: WMSetFocus(Message); return;
+    case WM_KILLFOCUS: WMKillFocus(Message); return;
+    case CM_WANTSPECIALKEY: CMWantSpecialKey(Message); return;
+    case WM_KEYDOWN: WMKeyDown(Message); return;
+    default: TCustomPanel::Dispatch(Message);
     }
-    TCustomPanel::Dispatch(Message);
 }
 
 void TBoardImage::WMBoardStart(TMessage& Message)
@@ -184,4 +189,124 @@ void TBoardImage::WMBoardStart(TMessage& Message)
     first_->CMMouseEnter(Message);
     first_->Click();
     first_->CMMouseLeave(Message);
+}
+
+std::vector<TBoardHighlight*> TBoardImage::TabHighlights() const
+{
+    std::vector<TBoardHighlight*> result;
+    for (TControl* c : ControlsSnapshot())
+        if (std::string(c->ClassName()) == "TBoardHighlight" && c->Visible() && c->Enabled())
+            result.push_back(static_cast<TBoardHighlight*>(c));
+    return result;
+}
+
+bool TBoardImage::IsChild(const TControl* control) const
+{
+    for (int i = 0; control && i < ControlCount(); ++i)
+        if (Controls(i) == control)
+            return true;
+    return false;
+}
+
+TBoardHighlight* TBoardImage::FocusedHighlight() const
+{
+    // A highlight that was freed or hidden since it took the focus no longer has it.
+    if (!hasFocus_ || !IsChild(focusHighlight_))
+        return nullptr;
+    return focusHighlight_->Visible() && focusHighlight_->Enabled() ? focusHighlight_ : nullptr;
+}
+
+bool TBoardImage::ShowsFocusMark() const { return keyboardUsed_ && FocusedHighlight(); }
+
+TBoardHighlight* TBoardImage::NextHighlight(bool forward) const
+{
+    const std::vector<TBoardHighlight*> list = TabHighlights();
+    if (list.empty())
+        return nullptr;
+    TBoardHighlight* current = FocusedHighlight();
+    auto at = std::find(list.begin(), list.end(), current);
+    if (at == list.end())
+        return forward ? list.front() : list.back();
+    if (forward)
+        return at + 1 == list.end() ? nullptr : *(at + 1);
+    return at == list.begin() ? nullptr : *(at - 1);
+}
+
+void TBoardImage::InvalidateHighlight(TBoardHighlight* highlight)
+{
+    if (IsChild(highlight))
+        highlight->Invalidate();
+}
+
+void TBoardImage::FocusHighlight(TBoardHighlight* highlight)
+{
+    TBoardHighlight* old = FocusedHighlight();
+    focusHighlight_ = highlight;
+    if (old == FocusedHighlight())
+        return;
+    InvalidateHighlight(old);
+    InvalidateHighlight(FocusedHighlight());
+    if (HandleAllocated() && FocusedHighlight())
+        Handle()->AccessibleFocus(FocusedHighlight());
+}
+
+void TBoardImage::WMSetFocus(TMessage& Message)
+{
+    hasFocus_ = true;
+    const auto how = static_cast<int>(Message.LParam);
+    if (how != 0)
+        keyboardUsed_ = true;
+    // Coming by Tab starts at the first highlight, by Shift+Tab at the last; coming back
+    // otherwise (a popup closed, the window activated again) keeps the one it had.
+    TBoardHighlight* target = focusHighlight_;
+    if (how != 0 || !FocusedHighlight()) {
+        focusHighlight_ = nullptr;
+        target = NextHighlight(how >= 0);
+    }
+    focusHighlight_ = nullptr;
+    FocusHighlight(target);
+}
+
+void TBoardImage::WMKillFocus(TMessage&)
+{
+    InvalidateHighlight(FocusedHighlight());
+    hasFocus_ = false;
+}
+
+void TBoardImage::CMWantSpecialKey(TMessage& Message)
+{
+    if (Message.WParam != VK_TAB || !hasFocus_)
+        return;
+    const bool back = TShiftState::FromBits(static_cast<std::uint64_t>(Message.LParam)).Contains(ssShift);
+    Message.Result = NextHighlight(!back) ? 1 : 0;
+}
+
+void TBoardImage::WMKeyDown(TMessage& Message)
+{
+    const TShiftState shift = TShiftState::FromBits(static_cast<std::uint64_t>(Message.LParam));
+    TBoardHighlight* focused = FocusedHighlight();
+    if (!keyboardUsed_) {
+        keyboardUsed_ = true;
+        InvalidateHighlight(focused);
+    }
+    switch (Message.WParam) {
+    case VK_TAB:
+        if (TBoardHighlight* next = NextHighlight(!shift.Contains(ssShift))) {
+            FocusHighlight(next);
+            Message.Result = 1;
+        }
+        break;
+    case VK_RETURN:
+    case VK_SPACE:
+        if (focused) {
+            focused->OpenPinned();
+            Message.Result = 1;
+        }
+        break;
+    case VK_ESCAPE:
+        if (focused && focused->ClosePopup())
+            Message.Result = 1;
+        break;
+    default: break;
+    }
 }

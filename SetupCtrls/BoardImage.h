@@ -4,6 +4,7 @@
 #include "framework/graphics/Graphic.h"
 
 #include <memory>
+#include <vector>
 
 class TBoardHighlight;
 class TMainMenu;
@@ -58,12 +59,34 @@ public:
     // Asks the form to realise a changed palette; true when it did.
     bool NotifyPaletteChange();
 
+    TAccessibleRole AccessibleRole() const override { return arGraphic; }
+
+    // Keyboard: the board takes focus, and Tab walks its highlights before it moves on;
+    // Enter or Space opens and pins the focused one's popup, Esc closes it.
+    // The highlights Tab visits: this board's own, visible and enabled, in child order.
+    std::vector<TBoardHighlight*> TabHighlights() const;
+    // The highlight that has the keyboard focus, or nullptr (also while the board has none).
+    TBoardHighlight* FocusedHighlight() const;
+    // The focused highlight wears a mark once the keyboard has been used on the board, as
+    // the platform shows focus cues only to keyboard users.
+    bool ShowsFocusMark() const;
+
 protected:
     void Paint() override;
     void Dispatch(TMessage& Message) override;
 
 private:
     void WMBoardStart(TMessage& Message);
+    void WMSetFocus(TMessage& Message);
+    void WMKillFocus(TMessage& Message);
+    void CMWantSpecialKey(TMessage& Message);
+    void WMKeyDown(TMessage& Message);
+    // The highlight Tab (or Shift+Tab) goes to from the current one; nullptr past the end.
+    TBoardHighlight* NextHighlight(bool forward) const;
+    void FocusHighlight(TBoardHighlight* highlight);
+    void InvalidateHighlight(TBoardHighlight* highlight);
+    // Compares only: control may have been freed.
+    bool IsChild(const TControl* control) const;
 
     std::unique_ptr<TPicture> picture_;
     bool stretch_ = false;
@@ -78,4 +101,7 @@ private:
     TBoardHighlight* first_ = nullptr;
     int designLeft_ = 0;
     int designTop_ = 0;
+    bool hasFocus_ = false;
+    bool keyboardUsed_ = false;
+    TBoardHighlight* focusHighlight_ = nullptr;
 };

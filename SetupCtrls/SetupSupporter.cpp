@@ -4,6 +4,7 @@
 #include "SetupCtrls/PCIForm.h"
 #include "SetupCtrls/TechForm.h"
 
+#include "carddrv/CardFamily.h"
 #include "carddrv/LLCARDDRV.h"
 
 #include "framework/classes/Exception.h"
@@ -317,7 +318,7 @@ bool TSetupSupporter::BuildPCIForm(const std::string& cardName)
     close->SetAnchors({akBottom});
 
     LLCARDDRV::BindCardDriver();
-    const int count = LLCARDDRV::GetNumCards ? LLCARDDRV::GetNumCards() : 0;
+    const int count = carddrv::ListedCount(LLCARDDRV::GetNumCards ? LLCARDDRV::GetNumCards() : 0);
     bool found = false;
     if (count > 0) {
         memo->Lines()->Clear();

@@ -25,3 +25,12 @@ add_custom_target(bench_switchbox
   DEPENDS switchbox_tick_bench switchbox_latency_bench switchbox_cpu_baseline switchbox cardsim CARDDRV
   USES_TERMINAL
   COMMENT "Switchbox latency and CPU measurements")
+
+# Start-up of the switchbox (launch to mapped window, under Xvfb) over a driver that
+# reports INT_MAX cards: `ninja bench_switchbox_startup`.
+add_custom_target(bench_switchbox_startup
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/switchbox_startup.sh
+          $<TARGET_FILE:switchbox> $<TARGET_FILE_DIR:CARDDRV> ${CMAKE_CURRENT_SOURCE_DIR}/switchbox_startup_intmax.conf 3 300
+  DEPENDS switchbox CARDDRV
+  USES_TERMINAL
+  COMMENT "Switchbox start-up over a driver that reports INT_MAX cards")

@@ -5,6 +5,7 @@
 
 #include "carddrv/CardDriver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,15 @@ constexpr int ChannelsOf(std::uint32_t deviceId)
     }
 }
 
+// Card indices a listing asks the driver about at most. Machines have slots for a few
+// dozen cards at the very most, so a larger count is a driver fault; walking every index
+// it names would stall a program's start for minutes.
+inline constexpr std::int32_t kMaxListedCards = 256;
+
+// How many card indices (0 up to this, exclusive) a listing walks when the driver
+// reports `count`: none for 0 or less, at most kMaxListedCards.
+constexpr std::int32_t ListedCount(std::int32_t count) { return std::clamp(count, 0, kMaxListedCards); }
+
 // One card as the driver describes it.
 struct CardInfo {
     std::int32_t Index = 0; // the driver's own card index
@@ -39,11 +49,12 @@ struct CardInfo {
 
 // Asks the driver about card `index` through its QueryCardInfo export. Nothing when the
 // driver does not answer for that index. The name is the reported size less its
-// terminating zero (a size of 0 gives an empty name), at most 255 bytes.
+// terminating zero (a size of 0 gives an empty name), at most 255 bytes, and ends at its
+// first zero byte: a size beyond the name does not bring the buffer's zeros into it.
 std::optional<CardInfo> ReadCardInfo(CardDrvQueryCardInfoFn queryCardInfo, std::int32_t index);
 
 // Every card that answers, of any device ID, in the driver's order: indices 0 to
-// count - 1, none when the count is 0 or less.
+// ListedCount(count) - 1, none when the count is 0 or less.
 std::vector<CardInfo> ListCards(CardDrvGetNumCardsFn getNumCards, CardDrvQueryCardInfoFn queryCardInfo);
 
 } // namespace carddrv

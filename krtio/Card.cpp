@@ -55,6 +55,10 @@ Card Card::Open(std::int32_t index)
     if (index >= count)
         throw Failure(Failure::kRuntime, "no " + card + ": the driver reports " + std::to_string(count) +
                                              (count == 1 ? " card" : " cards"));
+    if (index >= carddrv::ListedCount(count))
+        throw Failure(Failure::kRuntime, "no " + card + ": only cards 0-" +
+                                             std::to_string(carddrv::kMaxListedCards - 1) +
+                                             " are used, whatever the driver reports");
     auto info = carddrv::ReadCardInfo(LLCARDDRV::QueryCardInfo, index);
     if (!info)
         throw Failure(Failure::kRuntime, card + " does not answer the driver's query");

@@ -5,7 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef _WIN32
 #include <filesystem>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "carddrv/CardFamily.h"
 
@@ -135,9 +142,14 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
             card.unterminatedName = true;
             continue;
         }
+        if (opt == "io-fails") {
+            card.ioFails = true;
+            continue;
+        }
         const auto eq = opt.find('=');
         const std::string key = opt.substr(0, eq);
-        if (eq == std::string::npos || (key != "name-size" && key != "outputs" && key != "inputs")) {
+        if (eq == std::string::npos ||
+            (key != "name-size" && key != "outputs" && key != "inputs" && key != "read-delay-ms")) {
             error = "unknown card option '" + opt + "'";
             return false;
         }
@@ -146,8 +158,14 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
             error = "bad number in '" + opt + "'";
             return false;
         }
+        if (key == "read-delay-ms" && *value > kMaxReadDelayMs) {
+            error = "read delay above " + std::to_string(kMaxReadDelayMs) + " ms in '" + opt + "'";
+            return false;
+        }
         if (key == "name-size")
             card.reportedNameSize = *value;
+        else if (key == "read-delay-ms")
+            card.readDelayMs = *value;
         else if (key == "outputs")
             card.initialOutputs = *value;
         else
@@ -206,12 +224,26 @@ bool ParseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
         cfg.initialLoopback = toks[1].text == "on";
         return true;
     }
+    if (kw == "fail-all" || kw == "repeat-last-card") {
+        if (toks.size() != 1) {
+            error = "expected: " + kw + " (no arguments)";
+            return false;
+        }
+        bool& flag = kw == "fail-all" ? cfg.failAll : cfg.repeatLastCard;
+        if (flag) {
+            error = kw + " given twice";
+            return false;
+        }
+        flag = true;
+        return true;
+    }
     error = "unknown keyword '" + kw + "'";
     return false;
 }
 
 bool ReadSmallFile(const char* path, std::string& text, std::string& error)
 {
+#ifdef _WIN32
     // Checked before opening: opening a pipe would wait for a writer.
     std::error_code status;
     const std::filesystem::file_status kind = std::filesystem::status(path, status);
@@ -255,6 +287,46 @@ bool ReadSmallFile(const char* path, std::string& text, std::string& error)
     }
     std::fclose(file);
     return ok;
+#else
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, hanging the program
+    // at its card scan. What was opened is checked to be a regular file before any read.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok)
+        error = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ok = false;
+    } else if (st.st_size > kMaxConfigBytes) {
+        error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+        ok = false;
+    }
+    char buf[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            text.append(buf, static_cast<std::size_t>(n));
+            if (text.size() > static_cast<std::size_t>(kMaxConfigBytes)) {
+                error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+                ok = false;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+#endif
 }
 
 } // namespace
@@ -278,6 +350,7 @@ std::optional<Config> ParseConfig(std::string_view text, std::string& error)
     bool sawCount = false;
     bool sawLoopback = false;
     std::size_t lineNo = 0;
+    std::size_t repeatLine = 0;
     while (!text.empty()) {
         ++lineNo;
         const auto nl = text.find('\n');
@@ -288,8 +361,25 @@ std::optional<Config> ParseConfig(std::string_view text, std::string& error)
             error = "line " + std::to_string(lineNo) + ": " + why;
             return std::nullopt;
         }
+        if (cfg.repeatLastCard && repeatLine == 0)
+            repeatLine = lineNo;
+    }
+    if (cfg.repeatLastCard && cfg.cards.empty()) {
+        error = "line " + std::to_string(repeatLine) + ": repeat-last-card without a card to repeat";
+        return std::nullopt;
     }
     return cfg;
+}
+
+const CardConfig* Config::AnsweringCard(int32_t index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (static_cast<std::size_t>(index) < cards.size())
+        return &cards[static_cast<std::size_t>(index)];
+    if (repeatLastCard && !cards.empty() && index < ReportedCount())
+        return &cards.back();
+    return nullptr;
 }
 
 LoadedConfig LoadConfig()

@@ -21,16 +21,32 @@ struct CardConfig {
     bool queryFails = false;                  // QueryCardInfo returns 0
     bool unterminatedName = false;            // name fills the buffer with no zero
     std::optional<uint32_t> reportedNameSize; // lie about the name size
+    bool ioFails = false;                     // register reads give 0, writes are dropped
+    uint32_t readDelayMs = 0;                 // every register read takes this long
     uint32_t initialOutputs = 0;
     uint32_t initialInputs = 0;
 };
+
+// Longest read delay a config may ask for: enough for any slow-bus scenario, short of a
+// hang that would look like a broken test.
+inline constexpr uint32_t kMaxReadDelayMs = 10000;
 
 struct Config {
     std::vector<CardConfig> cards;
     std::optional<int32_t> countOverride; // what GetNumCards reports instead of cards.size()
     bool initialLoopback = false;
+    bool failAll = false;        // every export fails: no count, no card answers, no register works
+    bool repeatLastCard = false; // indices past the card list, below the count, answer as the last card
 
-    int32_t ReportedCount() const { return countOverride ? *countOverride : static_cast<int32_t>(cards.size()); }
+    int32_t ReportedCount() const
+    {
+        if (countOverride)
+            return *countOverride;
+        return failAll ? -1 : static_cast<int32_t>(cards.size());
+    }
+
+    // The card that answers QueryCardInfo for `index`, if any (a repeated last card included).
+    const CardConfig* AnsweringCard(int32_t index) const;
 };
 
 // Two cards: a 24-channel card at index 0 and a 12-channel card at index 1.

@@ -11,11 +11,19 @@
 #pragma GCC visibility pop
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
@@ -40,6 +48,9 @@ struct Driver {
     Watchdog watchdogs[simdrv::kMaxCards];
     std::string lastConfigWarning;
     std::string lastStateWarning;
+    std::string lastLogWarning;
+    std::string logPath;
+    int logFd = -1;
 
     // Re-read the config and re-open the state file if anything changed.
     // GetNumCards calls this every time, so a test (or a user) can change the
@@ -64,7 +75,54 @@ struct Driver {
                 w = Watchdog{};
         }
         config = std::move(lc.config);
+        OpenLog();
         loaded = true;
+    }
+
+    // The access log that CARDDRV_SIM_LOG names (none when unset or empty).
+    void OpenLog()
+    {
+        const char* env = std::getenv("CARDDRV_SIM_LOG");
+        const std::string path = env != nullptr ? env : "";
+        if (path == logPath)
+            return;
+        if (logFd >= 0)
+            ::close(logFd);
+        logFd = -1;
+        logPath = path;
+        std::string why;
+        if (!path.empty()) {
+#ifdef _WIN32
+            logFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_BINARY, 0600);
+#else
+            logFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+#endif
+            if (logFd < 0)
+                why = "carddrv-sim: access log " + path + ": " + std::strerror(errno) + "; not logging";
+        }
+        WarnOnce(lastLogWarning, why);
+    }
+
+    // One line per register access, written at once (O_APPEND) so a watcher sees every
+    // access in order, with the monotonic clock in microseconds.
+    void Log(char kind, int32_t card, int32_t offset, int width, uint32_t value) const
+    {
+        if (logFd < 0)
+            return;
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        char line[96];
+        const int n = std::snprintf(line, sizeof line, "%lld %c %d %d %d 0x%08X\n", static_cast<long long>(now.count()),
+                                    kind, card, offset, width, value);
+        // A full disk costs the log, never the program: the result is not looked at.
+        if (n > 0) [[maybe_unused]]
+            const auto written = ::write(logFd, line, static_cast<unsigned>(n));
+    }
+
+    // Whether register calls for `card` reach its registers.
+    bool RegistersWork(int32_t card) const
+    {
+        return !config.failAll && ValidCard(card) && !config.cards[static_cast<std::size_t>(card)].ioFails;
     }
 
     void EnsureLoaded()
@@ -96,11 +154,21 @@ uint32_t RelIn(int32_t card, int32_t offset, int width) noexcept
 {
     try {
         Driver& d = TheDriver();
-        std::lock_guard lock(d.mutex);
-        d.EnsureLoaded();
-        if (!d.ValidCard(card) || !RegisterFile::ValidAccess(card, offset, width))
-            return 0;
-        return d.regs->Read(card, offset, width);
+        uint32_t value = 0;
+        uint32_t delayMs = 0;
+        {
+            std::lock_guard lock(d.mutex);
+            d.EnsureLoaded();
+            if (const simdrv::CardConfig* c = d.config.AnsweringCard(card))
+                delayMs = c->readDelayMs;
+            if (d.RegistersWork(card) && RegisterFile::ValidAccess(card, offset, width))
+                value = d.regs->Read(card, offset, width);
+            d.Log('r', card, offset, width, value);
+        }
+        // A slow bus stalls the caller, not other threads' calls.
+        if (delayMs != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return value;
     } catch (...) {
         return 0;
     }
@@ -112,10 +180,11 @@ uint32_t RelOut(int32_t card, int32_t offset, int width, uint32_t value) noexcep
         Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
         d.EnsureLoaded();
-        if (!d.ValidCard(card) || !RegisterFile::ValidAccess(card, offset, width))
-            return 0;
-        d.regs->Write(card, offset, width, value);
-        return 1;
+        const bool written = d.RegistersWork(card) && RegisterFile::ValidAccess(card, offset, width);
+        if (written)
+            d.regs->Write(card, offset, width, value);
+        d.Log(written ? 'w' : 'x', card, offset, width, value);
+        return written ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -159,11 +228,10 @@ int32_t QueryCardInfo(int32_t card, uint32_t* deviceId, void* /*reserved*/, uint
         Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
         d.EnsureLoaded();
-        if (!d.ValidCard(card))
+        const simdrv::CardConfig* answering = d.config.AnsweringCard(card);
+        if (answering == nullptr || answering->queryFails || d.config.failAll)
             return 0;
-        const simdrv::CardConfig& c = d.config.cards[card];
-        if (c.queryFails)
-            return 0;
+        const simdrv::CardConfig& c = *answering;
         if (deviceId != nullptr)
             *deviceId = c.deviceId;
         // Never write past what the caller said it has, nor past the documented 256.

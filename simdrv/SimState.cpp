@@ -2,6 +2,9 @@
 
 #include "simdrv/SimAtomic.h"
 
+#include <cstdio>
+#include <utility>
+
 namespace simdrv {
 
 void RegisterFile::Fill(StateLayout* s, const Config& cfg)
@@ -31,19 +34,71 @@ bool RegisterFile::Valid(const StateLayout* s)
            Load(&s->size) == sizeof(StateLayout) && Load(&s->slots) == static_cast<uint32_t>(kMaxCards);
 }
 
+RegisterFile::RegisterFile(const Config& cfg)
+    : onLost_([](const std::string& why) {
+          std::fprintf(stderr, "carddrv-sim: state file refused (%s); registers are private to this process\n",
+                       why.c_str());
+      })
+{
+    private_ = AllocatePrivate();
+    private_->magic = kStateMagic;
+    private_->version = kStateVersion;
+    private_->size = sizeof(StateLayout);
+    private_->slots = kMaxCards;
+    Fill(private_, cfg);
+    state_ = private_;
+}
+
+RegisterFile::~RegisterFile()
+{
+    if (state_ != private_)
+        Unmap(state_);
+    FreePrivate(private_);
+    CloseFile();
+}
+
+bool RegisterFile::Shared() const { return Live() != private_; }
+
+void RegisterFile::Lose(const std::string& why) const
+{
+    Unmap(state_);
+    state_ = private_;
+    CloseFile();
+    if (onLost_)
+        onLost_(why);
+}
+
+// Called by Attach once the file is mapped: what it holds now is what we carry on from
+// should it be lost, and any earlier mapping goes.
+void RegisterFile::Adopt(StateLayout* s, int fd, const std::string& path, uint64_t volume, uint64_t index)
+{
+    for (int i = 0; i < kMaxCards; ++i)
+        for (int w = 0; w < kRegisterBytes / 4; ++w)
+            Store(&private_->regs[i][w], Load(&s->regs[i][w]));
+    Store(&private_->loopback, Load(&s->loopback));
+    if (state_ != private_)
+        Unmap(state_);
+    CloseFile();
+    state_ = s;
+    fd_ = fd;
+    path_ = path;
+    fileVolume_ = volume;
+    fileIndex_ = index;
+}
+
 bool RegisterFile::ValidAccess(int32_t card, int32_t offset, int width)
 {
     return card >= 0 && card < kMaxCards && (width == 1 || width == 2 || width == 4) && offset >= 0 &&
            offset <= kRegisterBytes - width && offset % width == 0;
 }
 
-uint32_t* RegisterFile::Word(int32_t card, int32_t offset) const { return &state_->regs[card][offset / 4]; }
-
 // Narrow accesses are done on the containing 32-bit word, so the file only ever
 // sees 32-bit atomics and byte n of a register is bits 8n..8n+7 of its value.
 uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 {
-    const uint32_t v = Load(Word(card, offset));
+    const int word = offset / 4;
+    const uint32_t v = Load(&Live()->regs[card][word]);
+    Store(&private_->regs[card][word], v);
     if (width == 4)
         return v;
     const uint32_t mask = width == 1 ? 0xFFu : 0xFFFFu;
@@ -52,7 +107,8 @@ uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 
 void RegisterFile::Write(int32_t card, int32_t offset, int width, uint32_t value)
 {
-    uint32_t* w = Word(card, offset);
+    StateLayout* s = Live();
+    uint32_t* w = &s->regs[card][offset / 4];
     if (width == 4) {
         Store(w, value);
     } else {
@@ -63,26 +119,52 @@ void RegisterFile::Write(int32_t card, int32_t offset, int width, uint32_t value
                                             __ATOMIC_SEQ_CST)) {
         }
     }
-    // Loopback: whatever the outputs now hold shows up on the inputs.
-    if (offset / 4 == 0 && Loopback())
-        Store(&state_->regs[card][1], Load(w));
+    Mirrored(s, card, offset);
 }
 
 void RegisterFile::SetBits(int32_t card, int32_t offset, uint32_t mask, bool on)
 {
-    uint32_t* w = Word(card, offset);
+    StateLayout* s = Live();
+    uint32_t* w = &s->regs[card][offset / 4];
     if (on)
         __atomic_fetch_or(w, mask, __ATOMIC_SEQ_CST);
     else
         __atomic_fetch_and(w, ~mask, __ATOMIC_SEQ_CST);
-    if (offset / 4 == 0 && Loopback())
-        Store(&state_->regs[card][1], Load(w));
+    Mirrored(s, card, offset);
 }
 
-bool RegisterFile::Loopback() const { return Load(&state_->loopback) != 0; }
+// After a write: loopback copies whatever the outputs now hold to the inputs, and the
+// private copy takes the new values.
+void RegisterFile::Mirrored(StateLayout* s, int32_t card, int32_t offset)
+{
+    const int word = offset / 4;
+    const bool loopback = Load(&s->loopback) != 0;
+    if (word == 0 && loopback)
+        Store(&s->regs[card][1], Load(&s->regs[card][0]));
+    Store(&private_->loopback, loopback ? 1 : 0);
+    Store(&private_->regs[card][word], Load(&s->regs[card][word]));
+    Store(&private_->regs[card][1], Load(&s->regs[card][1]));
+}
 
-void RegisterFile::SetLoopback(bool on) { Store(&state_->loopback, on ? 1 : 0); }
+bool RegisterFile::Loopback() const
+{
+    const uint32_t on = Load(&Live()->loopback);
+    Store(&private_->loopback, on);
+    return on != 0;
+}
 
-void RegisterFile::Reset(const Config& cfg) { Fill(state_, cfg); }
+void RegisterFile::SetLoopback(bool on)
+{
+    Store(&Live()->loopback, on ? 1 : 0);
+    Store(&private_->loopback, on ? 1 : 0);
+}
+
+void RegisterFile::Reset(const Config& cfg)
+{
+    StateLayout* s = Live();
+    Fill(s, cfg);
+    if (s != private_)
+        Fill(private_, cfg);
+}
 
 } // namespace simdrv

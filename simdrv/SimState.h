@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "simdrv/SimConfig.h"
@@ -32,6 +33,8 @@ std::string ResolveStatePath();
 
 class RegisterFile {
 public:
+    using LostHandler = std::function<void(const std::string& why)>;
+
     // Starts in private memory holding cfg's initial values.
     explicit RegisterFile(const Config& cfg);
     ~RegisterFile();
@@ -44,9 +47,15 @@ public:
     // then stays in private memory.
     std::string Attach(const std::string& path, const Config& cfg);
 
-    bool Shared() const { return shared_; }
+    // Whether the registers are in the state file. A file whose size changes while
+    // mapped (truncated behind our back, say) is dropped before any access could fault: the
+    // registers go on in private memory with the last values this object saw, and the
+    // lost handler is told why, once.
+    bool Shared() const;
     // Whether `path` still names the file we mapped (it may have been removed or replaced).
     bool StillAt(const std::string& path) const;
+    // By default a lost file is reported on stderr as the library reports a refused one.
+    void SetOnLost(LostHandler handler) { onLost_ = std::move(handler); }
 
     // `width` is 1, 2 or 4 bytes; the offset must be a multiple of it and
     // inside the card's 16 bytes.
@@ -63,17 +72,35 @@ public:
     void Reset(const Config& cfg);
 
 private:
-    uint32_t* Word(int32_t card, int32_t offset) const;
+    // The storage accesses go to; checks first that a shared file still has its size.
+    StateLayout* Live() const;
+    void Lose(const std::string& why) const;
+    void Mirrored(StateLayout* s, int32_t card, int32_t offset);
     static void Fill(StateLayout* s, const Config& cfg);
     // A freshly created file: the header last, so a complete magic marks it complete.
     static void Initialise(StateLayout* s, const Config& cfg);
     static bool Valid(const StateLayout* s);
+    // Private memory for the registers, and its release; the shared view's release.
+    static StateLayout* AllocatePrivate();
+    static void FreePrivate(StateLayout* s);
+    static void Unmap(StateLayout* s);
+    void CloseFile() const;
+    // Switches to the mapped file s (fd: its descriptor where kept, else -1).
+    void Adopt(StateLayout* s, int fd, const std::string& path, uint64_t volume, uint64_t index);
 
-    StateLayout* state_ = nullptr;
-    bool shared_ = false;
+    // Checking happens inside const reads, and a lost file changes where they go.
+    mutable StateLayout* state_ = nullptr;
+    // Private registers: where everything lives when not shared, and otherwise a copy of
+    // every value read or written through the file, to carry on from if it is lost.
+    StateLayout* private_ = nullptr;
+    // The open state file, kept to check its size (POSIX; Windows refuses to shrink a
+    // mapped file, so there it is not kept).
+    mutable int fd_ = -1;
+    std::string path_;
     // The mapped file's identity (device and inode, or volume and file index).
     uint64_t fileVolume_ = 0;
     uint64_t fileIndex_ = 0;
+    LostHandler onLost_;
 };
 
 } // namespace simdrv

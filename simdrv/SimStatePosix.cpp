@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -44,21 +45,25 @@ std::string ResolveStatePath()
     return "/tmp/carddrv-sim-" + std::to_string(::geteuid()) + "/state";
 }
 
-RegisterFile::RegisterFile(const Config& cfg)
+StateLayout* RegisterFile::AllocatePrivate()
 {
     // Anonymous pages, so both storage kinds are plain page-aligned memory.
     void* mem = ::mmap(nullptr, kStateSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mem == MAP_FAILED)
         throw std::bad_alloc();
-    state_ = static_cast<StateLayout*>(mem);
-    state_->magic = kStateMagic;
-    state_->version = kStateVersion;
-    state_->size = kStateSize;
-    state_->slots = kMaxCards;
-    Fill(state_, cfg);
+    return static_cast<StateLayout*>(mem);
 }
 
-RegisterFile::~RegisterFile() { ::munmap(state_, kStateSize); }
+void RegisterFile::FreePrivate(StateLayout* s) { ::munmap(s, kStateSize); }
+
+void RegisterFile::Unmap(StateLayout* s) { ::munmap(s, kStateSize); }
+
+void RegisterFile::CloseFile() const
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
@@ -86,7 +91,8 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return dir + " is writable by group or others";
 
     // openat() on the descriptor we checked, so the directory cannot be swapped underneath us.
-    Fd fd{::openat(dfd.fd, base.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    // O_NONBLOCK: a FIFO planted here must not hold the open; its kind is checked next.
+    Fd fd{::openat(dfd.fd, base.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600)};
     if (fd.fd < 0) {
         if (errno == ELOOP)
             return path + " is a symbolic link";
@@ -127,18 +133,31 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
     }
     ::flock(fd.fd, LOCK_UN);
 
-    ::munmap(state_, kStateSize);
-    state_ = s;
-    shared_ = true;
-    fileVolume_ = st.st_dev;
-    fileIndex_ = st.st_ino;
+    // Kept open: its size is checked before every access.
+    Adopt(s, std::exchange(fd.fd, -1), path, st.st_dev, st.st_ino);
     return {};
 }
 
 bool RegisterFile::StillAt(const std::string& path) const
 {
     struct stat st {};
-    return shared_ && ::lstat(path.c_str(), &st) == 0 && st.st_dev == fileVolume_ && st.st_ino == fileIndex_;
+    return Shared() && ::lstat(path.c_str(), &st) == 0 && st.st_dev == fileVolume_ && st.st_ino == fileIndex_;
+}
+
+// Touching a mapped page beyond the end of its file raises SIGBUS, which would kill
+// the program, so the size is checked before each access. (A truncation landing
+// between this check and the access itself is not covered; that window is a few
+// instructions wide.)
+StateLayout* RegisterFile::Live() const
+{
+    if (state_ == private_)
+        return state_;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        Lose(ErrnoText("cannot inspect " + path_));
+    else if (st.st_size != static_cast<off_t>(kStateSize))
+        Lose(path_ + " shrank or grew to " + std::to_string(st.st_size) + " bytes while in use");
+    return state_;
 }
 
 } // namespace simdrv

@@ -48,26 +48,24 @@ std::string ResolveStatePath()
     return "carddrv-sim\\state";
 }
 
-RegisterFile::RegisterFile(const Config& cfg)
+StateLayout* RegisterFile::AllocatePrivate()
 {
     void* mem = VirtualAlloc(nullptr, kStateSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     if (!mem)
         throw std::bad_alloc();
-    state_ = static_cast<StateLayout*>(mem);
-    state_->magic = kStateMagic;
-    state_->version = kStateVersion;
-    state_->size = kStateSize;
-    state_->slots = kMaxCards;
-    Fill(state_, cfg);
+    return static_cast<StateLayout*>(mem);
 }
 
-RegisterFile::~RegisterFile()
-{
-    if (shared_)
-        UnmapViewOfFile(state_);
-    else
-        VirtualFree(state_, 0, MEM_RELEASE);
-}
+void RegisterFile::FreePrivate(StateLayout* s) { VirtualFree(s, 0, MEM_RELEASE); }
+
+void RegisterFile::Unmap(StateLayout* s) { UnmapViewOfFile(s); }
+
+// No file is kept open: the mapping holds it, and its size cannot change under a view.
+void RegisterFile::CloseFile() const {}
+
+// Windows refuses to shrink or grow a file while a view of it is mapped
+// (ERROR_USER_MAPPED_FILE), so a mapped file cannot be lost.
+StateLayout* RegisterFile::Live() const { return state_; }
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
@@ -135,20 +133,14 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return path + " is not a simulator state file of this version";
     }
 
-    if (shared_)
-        UnmapViewOfFile(state_);
-    else
-        VirtualFree(state_, 0, MEM_RELEASE);
-    state_ = s;
-    shared_ = true;
-    fileVolume_ = info.dwVolumeSerialNumber;
-    fileIndex_ = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    Adopt(s, -1, path, info.dwVolumeSerialNumber,
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
     return {};
 }
 
 bool RegisterFile::StillAt(const std::string& path) const
 {
-    if (!shared_)
+    if (!Shared())
         return false;
     Handle file{CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};

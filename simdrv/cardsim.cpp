@@ -131,6 +131,8 @@ int Watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std
     std::string last;
     while (stopRequested == 0) {
         std::string now = Describe(cfg, regs, path);
+        if (!regs.Shared())
+            return kExitError; // the file went away under us; what is left is our own copy
         if (now != last) {
             // On a terminal redraw in place; in a pipe or log keep a history.
             std::fputs(tty ? "\033[H\033[J" : "---\n", stdout);
@@ -207,6 +209,8 @@ int main(int argc, char** argv)
     const simdrv::Config& cfg = lc.config;
     const std::string path = simdrv::ResolveStatePath();
     simdrv::RegisterFile regs(cfg);
+    regs.SetOnLost(
+        [](const std::string& why) { std::fprintf(stderr, "cardsim: lost the state file: %s\n", why.c_str()); });
     if (const std::string why = regs.Attach(path, cfg); !why.empty()) {
         std::fprintf(stderr, "cardsim: cannot use the state file: %s\n", why.c_str());
         return kExitError;
@@ -241,5 +245,6 @@ int main(int argc, char** argv)
     } else if (cmd == "reset") {
         regs.Reset(cfg);
     }
-    return 0;
+    // A change that only reached our private copy reached nobody.
+    return regs.Shared() ? 0 : kExitError;
 }

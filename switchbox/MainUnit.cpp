@@ -87,6 +87,7 @@ void TMainForm::GoButtonClick(TObject*)
         in->SetEnabled(false);
         in->SetBounds(9999, 16, 40, 16);
         in->SetCaption(std::to_string(c));
+        in->SetAccessibleName("Input " + std::to_string(c));
         in->SetAlign(alLeft);
         in->SetParent(c < 12 ? InGroup0 : InGroup1);
 
@@ -95,6 +96,7 @@ void TMainForm::GoButtonClick(TObject*)
         out->SetBounds(9999, 16, 40, 16);
         out->SetTag(c);
         out->SetCaption(std::to_string(c));
+        out->SetAccessibleName("Output " + std::to_string(c));
         out->SetAlign(alLeft);
         out->SetParent(c < 12 ? OutGroup0 : OutGroup1);
     }
@@ -106,6 +108,10 @@ void TMainForm::GoButtonClick(TObject*)
         OutChecks[static_cast<std::size_t>(c)]->OnClick = TNotifyEvent(this, &TMainForm::OutCheckClick);
     ReadTime->SetEnabled(true);
     ReadTimeTimer(ReadTime);
+    // The list and Go, which had the focus, are disabled now: keyboard users go on at the
+    // first output.
+    if (ChannelCount > 0)
+        SetActiveControl(OutChecks[0]);
 }
 
 void TMainForm::ReadTimeTimer(TObject*)

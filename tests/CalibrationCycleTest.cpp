@@ -274,8 +274,9 @@ TEST_F(CalibrationCycle, anErrorEndsTheReadingAndIsReported)
         Start();
         Clock.Advance(100);
         ASSERT_EQ(Boxes.size(), 1u);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(Boxes[0].Text, c.message);
+        }
         EXPECT_TRUE(Sup->Calibrating()) << "an error leaves Calibrating as it was";
         Sup->SetCalibrating(false);
     }

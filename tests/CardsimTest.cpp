@@ -141,6 +141,21 @@ bool ReadUntil(int fd, std::string& text, const std::function<bool(const std::st
     return true;
 }
 
+// Reads from `fd` until its writer closes it; false after 10 s without output.
+bool ReadToEnd(int fd, std::string& text)
+{
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return false;
+        char buf[1024];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return n == 0;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
@@ -177,6 +192,37 @@ TEST_F(Cardsim, watchReprintsOnChangeAndStopsOnCtrlC)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(fds[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(Cardsim, watchStopsWithAnErrorWhenTheStateFileIsTruncated)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        ::execl(SIMDRV_CARDSIM_PATH, "cardsim", "watch", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    const bool firstBlock =
+        ReadUntil(fds[0], out, [](const std::string& t) { return Occurrences(t, "  inputs ") >= 2; });
+    EXPECT_TRUE(firstBlock) << out;
+    fs::resize_file(Cards.StatePath(), 0);
+    const bool ended = ReadToEnd(fds[0], out);
+    EXPECT_TRUE(ended) << "watch still running\n" << out;
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << out;
+    EXPECT_NE(out.find("cardsim: lost the state file: " + Cards.StatePath().string() + " shrank or grew to 0 bytes"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace

@@ -393,6 +393,60 @@ TEST(Canvas, copyRectLeavesPixelsWhoseSourceIsOffTheSurface)
     EXPECT_EQ(std::memcmp(dest.memory.At(4, 4), source.memory.At(2, 2), 4), 0);
 }
 
+TEST(Canvas, scaledSurfaceLandsEveryEdgeOnTheNearestDevicePixel)
+{
+    Memory m(30, 12);
+    TSurface surface = m.Surface();
+    surface.Scale = 1.5;
+    TCanvas canvas;
+    canvas.Bind(surface, {1, 0}, Rect(0, 0, 20, 8));
+    EXPECT_EQ(canvas.ClipRect(), Rect(-1, 0, 19, 8));
+    canvas.Brush()->SetColor(clRed);
+    canvas.FillRect(Rect(0, 0, 3, 2)); // surface units 1..4 and 0..2: device 2..6 and 0..3
+    canvas.Brush()->SetColor(clBlue);
+    canvas.FillRect(Rect(3, 0, 5, 2)); // 4..6: device 6..9, meeting the first without a gap
+    for (int x = 2; x < 9; ++x)
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(m.Color(x, y), x < 6 ? clRed : clBlue) << x << "," << y;
+    EXPECT_TRUE(m.UntouchedOutside(Rect(2, 0, 9, 3)));
+
+    // One unit at surface unit 11: device 16.5 to 18 rounds to column 17 alone, rows 6 and 7.
+    canvas.SetPixels(10, 4, clLime);
+    EXPECT_EQ(m.Color(17, 6), clLime);
+    EXPECT_EQ(m.Color(17, 7), clLime);
+    EXPECT_EQ(m.Color(16, 6), sentinelColor);
+    EXPECT_EQ(m.Color(18, 6), sentinelColor);
+    EXPECT_EQ(canvas.Pixels(10, 4), clLime);
+}
+
+TEST(Canvas, scaledSurfaceDrawsAPictureAtAnotherSizeSmoothly)
+{
+    TBitmap picture;
+    picture.SetSize(2, 1);
+    picture.Canvas()->SetPixels(0, 0, clBlack);
+    picture.Canvas()->SetPixels(1, 0, clWhite);
+    struct Case {
+        double Scale;
+        TRect Dest;
+        std::vector<int> Red;
+    };
+    // Four device pixels from two either way: repeated at scale 1, blended at pixel centres
+    // on a scaled surface.
+    const Case cases[] = {{1.0, Rect(0, 0, 4, 1), {0, 0, 255, 255}}, {2.0, Rect(0, 0, 2, 1), {0, 64, 191, 255}}};
+    for (const Case& c : cases) {
+        Memory m(4, 2);
+        TSurface surface = m.Surface();
+        surface.Scale = c.Scale;
+        TCanvas canvas;
+        canvas.Bind(surface);
+        canvas.StretchDraw(c.Dest, &picture);
+        std::vector<int> red;
+        for (int x = 0; x < 4; ++x)
+            red.push_back(GetRValue(m.Color(x, 0)));
+        EXPECT_EQ(red, c.Red) << "scale " << c.Scale;
+    }
+}
+
 TEST(Canvas, unboundCanvasRefusesToDraw)
 {
     TCanvas canvas;

@@ -16,8 +16,10 @@
 namespace {
 
 // Fixtures are encoded here with libjpeg itself, so every case states its image.
+// A scan script, when given, replaces the standard progression.
 std::vector<std::uint8_t> Encode(int width, int height, int components, J_COLOR_SPACE space, bool progressive,
-                                 const std::function<void(int x, int y, std::uint8_t* sample)>& fill)
+                                 const std::function<void(int x, int y, std::uint8_t* sample)>& fill,
+                                 const std::vector<jpeg_scan_info>& scans = {})
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -34,6 +36,10 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, J_COLOR_
     jpeg_set_quality(&info, 95, TRUE);
     if (progressive)
         jpeg_simple_progression(&info);
+    if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width * components));
     while (info.next_scanline < info.image_height) {
@@ -186,6 +192,29 @@ TEST(JPEGImage, corruptDataFailsAtLoad)
             break;
         }
     ExpectRejected(twoComponents, "Bogus marker length", "two components");
+}
+
+// A grey progressive file of 64 + refinements scans: the DC, one scan per AC
+// coefficient at half precision, then the last bit of the first few of them.
+std::vector<std::uint8_t> GreyInScans(int refinements)
+{
+    std::vector<jpeg_scan_info> scans = {{1, {0}, 0, 0, 0, 0}};
+    for (int k = 1; k < 64; ++k)
+        scans.push_back({1, {0}, k, k, 0, 1});
+    for (int k = 1; k <= refinements; ++k)
+        scans.push_back({1, {0}, k, k, 1, 0});
+    return Encode(
+        8, 8, 1, JCS_GRAYSCALE, false, [](int x, int y, std::uint8_t* s) { *s = static_cast<std::uint8_t>(x * y * 4); },
+        scans);
+}
+
+TEST(JPEGImage, progressiveFilesOfMoreThanAHundredScansAreRefused)
+{
+    TJPEGImage image;
+    Load(image, GreyInScans(36));
+    EXPECT_EQ(image.Width(), 8);
+    EXPECT_TRUE(image.ProgressiveEncoding());
+    ExpectRejected(GreyInScans(37), "more than 100 scans", "101 scans");
 }
 
 TEST(JPEGImage, drawsStretchedAndCopiesByAssign)

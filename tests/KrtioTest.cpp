@@ -92,14 +92,23 @@ TEST_F(Krtio, listShowsTheCardsAsTheSwitchboxListsThem)
          "0 0x1234 unsupported Other\n1 0x0FC0 12 \n3 0x0FC0 12 " + n255 + "\n"},
         {"negativeCount", "count -1\ncard 0x0FD0 \"A\"\n", {"list", "--all"}, ""},
         {"countBeyondTheCards", "count 3\ncard 0x0FD0 \"A\"\n", {"list"}, "0 0x0FD0 24 A\n"},
-        // The size counts the zero, so the name takes the zeros after it; they must not
-        // break the line. A Windows-1252 letter comes out in UTF-8.
-        {"sizeBeyondTheName", "card 0x0FD0 \"Ab\xE9\" name-size=6\n", {"list"}, "0 0x0FD0 24 Ab\xC3\xA9\\x00\\x00\n"},
+        {"countBeyondAnyMachineStopsAt256",
+         "count 2147483647\nrepeat-last-card\ncard 0x0FD0 \"R\"\n",
+         {"list"},
+         [] {
+             std::string lines;
+             for (int i = 0; i < 256; ++i)
+                 lines += std::to_string(i) + " 0x0FD0 24 R\n";
+             return lines;
+         }()},
+        // A size beyond the name does not take the zeros after it: a name ends at its
+        // first zero byte. A Windows-1252 letter comes out in UTF-8.
+        {"sizeBeyondTheName", "card 0x0FD0 \"Ab\xE9\" name-size=6\n", {"list"}, "0 0x0FD0 24 Ab\xC3\xA9\n"},
         {"json",
          "card 0x0FD0 \"Say \\\"hi\\\" \xE9\"\ncard 0x1234 \"X\" name-size=3\n",
          {"list", "--all", "--json"},
          "[{\"index\":0,\"deviceId\":4048,\"channels\":24,\"supported\":true,\"name\":\"Say \\\"hi\\\" \xC3\xA9\"},"
-         "{\"index\":1,\"deviceId\":4660,\"channels\":0,\"supported\":false,\"name\":\"X\\u0000\"}]\n"},
+         "{\"index\":1,\"deviceId\":4660,\"channels\":0,\"supported\":false,\"name\":\"X\"}]\n"},
         {"jsonNoCards", "count 0\n", {"list", "--json"}, "[]\n"},
     };
     for (const ListCase& c : cases) {
@@ -256,6 +265,9 @@ TEST_F(Krtio, cardsAndChannelsTheDriverDoesNotHaveAreFailures)
         {cards, {"pulse", "1", "12", "--ms", "5"}, "card 1 has no channel 12 (channels 0-11)"},
         {"count -1\ncard 0x0FD0 \"A\"\n", {"get", "0"}, "no card 0: the driver reports no cards"},
         {"count 1\ncard 0x0FD0 \"A\"\n", {"set", "1", "0=1"}, "no card 1: the driver reports 1 card"},
+        {"count 2147483647\nrepeat-last-card\ncard 0x0FD0 \"A\"\n",
+         {"get", "256"},
+         "no card 256: only cards 0-255 are used, whatever the driver reports"},
     };
     for (const RuntimeCase& c : cases) {
         SCOPED_TRACE(Joined(c.Command));

@@ -131,6 +131,35 @@ TEST_F(SetupCtrlsHighlight, glyphsAreTheRingOfTheKindBlendedOverWhatLiesBeneath)
     }
 }
 
+TEST_F(SetupCtrlsHighlight, onAScaledSurfaceTheRingsAreBuiltInDevicePixels)
+{
+    MakeForm();
+    MakeBoard();
+    const TRect at = Bounds(20, 30, 64, 48);
+    TBoardHighlight* h = AddHighlight("A", htSettings, at);
+    auto paintAtScale2 = [&] {
+        auto out = std::make_unique<TBitmap>();
+        out->SetSize(2 * board->Width(), 2 * board->Height());
+        TSurface surface = out->Surface();
+        surface.Scale = 2.0;
+        board->PaintHandler(surface, {0, 0}, Rect(0, 0, board->Width(), board->Height()));
+        return out;
+    };
+    h->SetVisible(false);
+    auto photo = paintAtScale2();
+    h->SetVisible(true);
+    auto shown = paintAtScale2();
+
+    // The rules of the blend hold over the device pixels beneath, 128 by 96.
+    const TRect device = Bounds(2 * at.Left, 2 * at.Top, 2 * at.Width(), 2 * at.Height());
+    ASSERT_EQ(h->IdleGlyph()->Width(), device.Width());
+    ASSERT_EQ(h->IdleGlyph()->Height(), device.Height());
+    EXPECT_EQ(Differences(*h->IdleGlyph(), *Blended(*Beneath(*photo, device), 0.5f, 0x0000FFFF, false)), 0);
+    EXPECT_EQ(Differences(*h->BrightGlyph(), *Blended(*Beneath(*photo, device), 1.0f, 0x0000FFFF, true)), 0);
+    // and the picture is shown one pixel for one.
+    EXPECT_EQ(Differences(*Beneath(*shown, device), *h->IdleGlyph()), 0);
+}
+
 TEST_F(SetupCtrlsHighlight, stateChoosesThePicturePainted)
 {
     MakeForm();

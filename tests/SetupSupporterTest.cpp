@@ -3,6 +3,7 @@
 // under the manual clock.
 #include "tests/support/AppFixture.h"
 #include "tests/support/HelpDocumentRtf.h"
+#include "tests/support/HostileDrivers.h"
 #include "tests/support/SimulatedCards.h"
 
 #include "SetupCtrls/BoardImage.h"
@@ -11,6 +12,8 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 
+#include "carddrv/CardFamily.h"
+#include "carddrv/LLCARDDRV.h"
 #include "framework/backend/Backend.h"
 #include "framework/classes/Exception.h"
 #include "framework/classes/Strings.h"
@@ -28,6 +31,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -510,6 +517,38 @@ TEST_F(SetupSupporterCards, listsTheCardsTheHostDescribes)
         EXPECT_EQ(MemoLines(), c.lines);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(Sup->HeaderLabel()->Caption(), c.header);
+        EXPECT_TRUE(Boxes.empty());
+        delete Sup->PCIForm();
+        delete file->Items(0);
+        DropBuild();
+    }
+}
+
+// A host that describes each card as the driver does, through the same rules as the
+// switchbox, against drivers that lie: the window lists exactly what the driver has, and
+// a count beyond any machine does not ask the host about every index up to it.
+TEST_F(SetupSupporterCards, hostileDriversGiveExactLinesAndABoundedListing)
+{
+    int queried = 0;
+    Sup->OnGetCardString = TPCIEvent::FromFunction([&](TObject*, int index) {
+        ++queried;
+        const auto card = carddrv::ReadCardInfo(LLCARDDRV::QueryCardInfo, index);
+        if (!card || card->Channels == 0)
+            return std::string();
+        char id[16];
+        std::snprintf(id, sizeof id, "%04X", static_cast<unsigned>(card->DeviceId));
+        return card->Name + "[" + id + "] @" + std::to_string(index);
+    });
+    for (const HostileDriver& c : HostileDrivers()) {
+        SCOPED_TRACE(c.Name);
+        cards.Configure(c.Config);
+        queried = 0;
+        Sup->BuildWindows();
+        ASSERT_NE(Sup->PCIForm(), nullptr);
+        EXPECT_EQ(MemoLines(), c.Listed.empty() ? std::vector<std::string>{"No Card Found"} : c.Listed);
+        EXPECT_EQ(queried, c.Queried);
+        EXPECT_EQ(Sup->HeaderLabel()->Caption(),
+                  c.Listed.empty() ? "No PCIe-KRT-24 Found" : "PCIe-KRT-24 Settings Program");
         EXPECT_TRUE(Boxes.empty());
         delete Sup->PCIForm();
         delete file->Items(0);

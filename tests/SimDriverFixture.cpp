@@ -1,5 +1,6 @@
 #include "tests/SimDriverFixture.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -120,6 +121,12 @@ std::vector<UnsafeStateCase> UnsafeStateCases(const fs::path& dir)
              return dir / "small";
          },
          [foreign](const fs::path& p) { EXPECT_EQ(ReadFile(p), foreign); }},
+        {"state file is a FIFO",
+         [dir] {
+             ::mkfifo((dir / "fifo-state").c_str(), 0600);
+             return dir / "fifo-state";
+         },
+         [](const fs::path& p) { EXPECT_TRUE(fs::is_fifo(p)); }},
         {"right size, wrong contents",
          [dir, junk] {
              WriteFile(dir / "junk", junk);

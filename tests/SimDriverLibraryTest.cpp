@@ -5,12 +5,20 @@
 #include "carddrv/CardFamily.h"
 #include "simdrv/SimState.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -140,6 +148,8 @@ TEST_F(SimDriverLibrary, nameNeverOverrunsTheCallersBuffer)
     const std::vector<Case> cases = {
         {"size reported as 0", "card 0x0FD0 \"Short\" name-size=0", 256, 0, "Short", true},
         {"size reported as 300", "card 0x0FD0 \"" + longName + "\" name-size=300", 256, 300, longName, true},
+        {"size reported as 2^31", "card 0x0FD0 \"Short\" name-size=2147483648", 256, 0x80000000u, "Short", true},
+        {"size reported as 0xFFFFFFFF", "card 0x0FD0 \"Short\" name-size=0xFFFFFFFF", 256, 0xFFFFFFFFu, "Short", true},
         {"unterminated name", "card 0x0FD0 \"Short\" unterminated", 256, 256, "Short", false},
         {"caller claims more than 256", "card 0x0FD0 \"Short\" unterminated", 300, 256, "Short", false},
         {"small caller buffer truncates", "card 0x0FD0 \"" + longName + "\"", 10, 256, std::string(9, 'n'), true},
@@ -180,6 +190,10 @@ TEST_F(SimDriverLibrary, malformedConfigMeansNoCardsAndOneLineOnStderr)
         {"count twice", "count 1\ncount 2\n"},
         {"name too long", "card 0x0FD0 \"" + std::string(256, 'n') + "\"\n"},
         {"too many cards", seventeen},
+        {"fail-all twice", "fail-all\nfail-all\n"},
+        {"fail-all with an argument", "fail-all on\n"},
+        {"nothing to repeat", "repeat-last-card\ncount 3\n"},
+        {"read delay too long", "card 0x0FD0 \"A\" read-delay-ms=10001\n"},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
@@ -275,6 +289,103 @@ TEST_F(SimDriverLibrary, narrowAndWideAccessesHitTheSameRegisterFile)
     EXPECT_EQ(d.inL(1, 0), 0u);
 }
 
+TEST_F(SimDriverLibrary, failingCallsOnDemand)
+{
+    struct Case {
+        const char* what;
+        std::string config;
+        std::int32_t count;
+        std::vector<bool> answers; // QueryCardInfo per index
+        std::vector<bool> works;   // registers per index
+    };
+    const std::string cards = "card 0x0FD0 \"A\" inputs=0x5 outputs=0x3\ncard 0x0FC0 \"B\" inputs=0x5 outputs=0x3\n";
+    const Case cases[] = {
+        {"every call fails", "fail-all\n" + cards, -1, {false, false}, {false, false}},
+        {"every call fails under a count", "fail-all\ncount 2\n" + cards, 2, {false, false}, {false, false}},
+        {"one card's registers fail",
+         "card 0x0FD0 \"A\" inputs=0x5 outputs=0x3 io-fails\ncard 0x0FC0 \"B\" inputs=0x5 outputs=0x3\n",
+         2,
+         {true, true},
+         {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Cards.StatePath());
+        ASSERT_EQ(UseConfig(c.config), c.count);
+        for (std::int32_t card = 0; card < 2; ++card) {
+            SCOPED_TRACE(card);
+            const NameQuery q = Query(card);
+            EXPECT_EQ(q.result != 0, c.answers[card]);
+            const bool works = c.works[card];
+            EXPECT_EQ(Driver().inL(card, CARDDRV_REG_INPUTS), works ? 0x5u : 0u);
+            EXPECT_EQ(Driver().outL(card, CARDDRV_REG_OUTPUTS, 0xC), works ? 1u : 0u);
+            EXPECT_EQ(Cards.Registers().Read(card, CARDDRV_REG_OUTPUTS, 4), works ? 0xCu : 0x3u) << "a dropped write";
+        }
+    }
+}
+
+TEST_F(SimDriverLibrary, repeatedLastCardAnswersEveryIndexBelowTheCount)
+{
+    fs::remove(Cards.StatePath()); // made afresh from the config's registers
+    ASSERT_EQ(UseConfig("count 2147483647\nrepeat-last-card\ncard 0x1234 \"First\"\ncard 0x0FD0 \"Copy\" "
+                        "name-size=3 inputs=0x7\n"),
+              INT32_MAX);
+    for (std::int32_t card : {1, 2, 17, 10000, INT32_MAX - 1}) {
+        SCOPED_TRACE(card);
+        const NameQuery q = Query(card);
+        ASSERT_NE(q.result, 0);
+        EXPECT_EQ(q.deviceId, 0x0FD0u);
+        EXPECT_EQ(q.size, 3u);
+        EXPECT_EQ(q.Name(), "Copy");
+    }
+    EXPECT_EQ(Driver().inL(1, CARDDRV_REG_INPUTS), 0x7u);
+    EXPECT_EQ(Driver().inL(2, CARDDRV_REG_INPUTS), 0u) << "a copy has no registers";
+    EXPECT_EQ(Driver().outL(2, CARDDRV_REG_OUTPUTS, 1), 0u);
+    for (std::int32_t card : {-1, INT32_MIN})
+        EXPECT_EQ(Query(card).result, 0) << card;
+
+    // The count still bounds the copies.
+    ASSERT_EQ(UseConfig("count 4\nrepeat-last-card\ncard 0x0FD0 \"Copy\"\n"), 4);
+    EXPECT_NE(Query(3).result, 0);
+    EXPECT_EQ(Query(4).result, 0);
+}
+
+TEST_F(SimDriverLibrary, accessLogRecordsEveryRegisterCallInOrder)
+{
+    fs::remove(Cards.StatePath()); // made afresh from the config's registers
+    Cards.LogAccesses();
+    ASSERT_EQ(UseConfig("card 0x0FD0 \"A\" inputs=0x5\ncard 0x0FC0 \"B\" io-fails\n"), 2);
+    Driver().inL(0, CARDDRV_REG_INPUTS);
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x00ABCDEF);
+    Driver().outL(1, CARDDRV_REG_OUTPUTS, 0x1);
+    Driver().inB(0, 1);
+
+    std::istringstream lines(ReadFile(Cards.Dir() / "access.log"));
+    std::vector<std::string> calls;
+    long long previous = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        long long us = 0;
+        std::string rest;
+        fields >> us;
+        std::getline(fields, rest);
+        EXPECT_GE(us, previous) << line;
+        previous = us;
+        calls.push_back(rest);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{" r 0 4 4 0x00000005", " w 0 0 4 0x00ABCDEF", " x 1 0 4 0x00000001",
+                                               " r 0 1 1 0x000000CD"}));
+}
+
+TEST_F(SimDriverLibrary, slowReadsTakeAtLeastTheirDelay)
+{
+    fs::remove(Cards.StatePath()); // made afresh from the config's registers
+    ASSERT_EQ(UseConfig("card 0x0FD0 \"Slow\" inputs=0x9 read-delay-ms=50\n"), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_INPUTS), 0x9u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
 TEST_F(SimDriverLibrary, outOfRangeCardIndexIsHarmless)
 {
     for (std::int32_t card : {-1, 2, 16, 1000, INT32_MIN, INT32_MAX}) {
@@ -307,6 +418,97 @@ TEST_F(SimDriverLibrary, unsafeOrForeignStateFilesAreNotUsed)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("state file refused"), std::string::npos) << err;
         c.verifyUntouched(path);
+    }
+}
+
+// Runs body in a child process and returns what it reported, or how the child failed
+// to: a crash or a hang ends that case, not the whole suite.
+std::string ReportFromChild(const std::function<std::string()>& body)
+{
+    constexpr auto deadline = std::chrono::seconds(10);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string report = body();
+        const ssize_t written = ::write(fds[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string report;
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    bool ended = false;
+    while (!ended) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buf[1024];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n > 0)
+            report.append(buf, static_cast<std::size_t>(n));
+        ended = n <= 0;
+    }
+    ::close(fds[0]);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ended)
+        return "hung: no answer within " + std::to_string(deadline.count()) + " s";
+    if (WIFSIGNALED(status))
+        return std::string("killed by signal: ") + ::strsignal(WTERMSIG(status));
+    return report;
+}
+
+std::string Hex(std::uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", v);
+    return buf;
+}
+
+TEST_F(SimDriverLibrary, hostileFilesNeitherHangNorKillTheProgram)
+{
+    const fs::path fifo = Cards.Dir() / "fifo.conf";
+    const fs::path state = Cards.StatePath();
+    struct Case {
+        const char* what;
+        std::function<std::string()> run; // in the child; reports what the program saw
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"config path names a FIFO",
+         [&] {
+             ::mkfifo(fifo.c_str(), 0600);
+             ::setenv("CARDDRV_SIM_CONFIG", fifo.c_str(), 1);
+             ::testing::internal::CaptureStderr();
+             const std::int32_t cards = Rescan();
+             return std::to_string(cards) + " cards; " + ::testing::internal::GetCapturedStderr();
+         },
+         "0 cards; carddrv-sim: config " + fifo.string() + ": not a regular file; simulating no cards\n"},
+        {"state file truncated to 0 bytes while in use",
+         [&] {
+             Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x5A);
+             fs::resize_file(state, 0);
+             ::testing::internal::CaptureStderr();
+             std::string seen = Hex(Driver().inL(0, CARDDRV_REG_OUTPUTS));
+             Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x7);
+             seen += " " + Hex(Driver().inL(0, CARDDRV_REG_OUTPUTS));
+             const std::int32_t cards = Rescan();
+             seen += " " + Hex(Driver().inL(0, CARDDRV_REG_OUTPUTS));
+             return seen + "; " + std::to_string(cards) + " cards; " + ::testing::internal::GetCapturedStderr();
+         },
+         // The registers carry on privately from the last values, warned about once.
+         "0x5A 0x7 0x7; 2 cards; carddrv-sim: state file refused (" + state.string() +
+             " shrank or grew to 0 bytes while in use); registers are private to this process\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReportFromChild(c.run), c.expected);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/stdctrls/GroupBox.h"
 #include "simdrv/SimState.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/HostileDrivers.h"
 #include "tests/support/SimulatedCards.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+// Qt last: its "slots" keyword would break the simulator's state layout.
+#include "framework/qt/QtHandle.h"
+#include "tests/support/KeyPress.h"
 
 static void PrintTo(const TRect& r, std::ostream* os)
 {
@@ -195,6 +200,33 @@ TEST_P(SwitchboxListing, listsSupportedCardsWithDriverIndices)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, SwitchboxListing, ::testing::ValuesIn(kListCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A driver that lies about its cards: the listing stays bounded, the texts exact, and
+// the program goes on as with any card list.
+class SwitchboxHostileListing : public SwitchboxTest, public ::testing::WithParamInterface<HostileDriver> {};
+
+TEST_P(SwitchboxHostileListing, listsWhatTheDriverReallyHas)
+{
+    const HostileDriver& tc = GetParam();
+    ASSERT_TRUE(Start(tc.Config));
+
+    EXPECT_EQ(Items(), tc.Listed);
+    EXPECT_EQ(MainForm->CardList.size(), tc.Listed.size());
+    EXPECT_EQ(MainForm->GoButton->Enabled(), !tc.Listed.empty());
+    EXPECT_TRUE(Boxes.empty());
+    if (tc.Listed.empty())
+        return;
+    // The last item opens its card and polls it.
+    MainForm->CardCombo->UserSelected(static_cast<int>(tc.Listed.size()) - 1);
+    ClickOn(MainForm->GoButton);
+    EXPECT_EQ(MainForm->SelectedCard, MainForm->CardList.back().CardNo);
+    EXPECT_TRUE(MainForm->ReadTime->Running());
+    Clock.Advance(45);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SwitchboxHostileListing, ::testing::ValuesIn(HostileDrivers()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Go: the window for 12 and 24 channels -------------------------------------------
@@ -427,6 +459,102 @@ TEST_F(SwitchboxTest, pointerClickOnAnOutputBoxSwitchesIt)
     ClickOn(box);
     EXPECT_FALSE(box->Checked());
     EXPECT_EQ(Outputs(0), 0u);
+}
+
+// ---- Registers that misbehave --------------------------------------------------------
+
+class SwitchboxAllOnes : public SwitchboxTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(SwitchboxAllOnes, registersOfAllOnesShowOnlyTheCardsChannels)
+{
+    const LayoutCase& tc = GetParam();
+    char config[96];
+    std::snprintf(config, sizeof config, "card 0x%04X \"A\" inputs=0xFFFFFFFF outputs=0xFFFFFFFF\n", tc.DeviceId);
+    ASSERT_TRUE(Start(config));
+    ClickOn(MainForm->GoButton);
+    const std::uint32_t mask = (1u << tc.Channels) - 1;
+    EXPECT_EQ(ShownBits(MainForm->InChecks, tc.Channels), mask);
+    EXPECT_EQ(ShownBits(MainForm->OutChecks, tc.Channels), mask);
+    EXPECT_EQ(MainForm->OutShadow, 0x00FFFFFFu);
+    Clock.Advance(15);
+    EXPECT_EQ(ShownBits(MainForm->InChecks, tc.Channels), mask);
+
+    MainForm->OutChecks[0]->Toggle();
+    EXPECT_EQ(Outputs(0), 0x00FFFFFEu) << "bits 24-31 written as 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, SwitchboxAllOnes,
+                         ::testing::Values(LayoutCase{"twelve", carddrv::kDeviceId12, 12},
+                                           LayoutCase{"twentyFour", carddrv::kDeviceId24, 24}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SwitchboxTest, failingRegistersNeitherStopThePollNorTheClicks)
+{
+    Cards.LogAccesses();
+    ASSERT_TRUE(Start("card 0x0FD0 \"Dead\" io-fails inputs=0x5 outputs=0x3\n"));
+    ClickOn(MainForm->GoButton);
+    // What a dead card reads is shown as read: nothing.
+    EXPECT_EQ(ShownBits(MainForm->OutChecks, 24), 0u);
+    EXPECT_EQ(ShownBits(MainForm->InChecks, 24), 0u);
+
+    MainForm->OutChecks[4]->Toggle();
+    Clock.Advance(30);
+    MainForm->OutChecks[4]->Toggle();
+    EXPECT_EQ(Outputs(0), 0x3u) << "the card took no write";
+    EXPECT_EQ(MainForm->OutShadow, 0u);
+    EXPECT_TRUE(MainForm->ReadTime->Running());
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Cards.Accesses(),
+              (std::vector<std::string>{"r 0 0 4 0x00000000", "r 0 4 4 0x00000000", "x 0 0 4 0x00000010",
+                                        "r 0 4 4 0x00000000", "r 0 4 4 0x00000000", "x 0 0 4 0x00000000"}));
+}
+
+// A read that takes 50 ms makes each tick 50 ms long; every tick still reads once and
+// shows what it read, and a click between two ticks writes at once.
+TEST_F(SwitchboxTest, slowReadsStillPollEveryTickAndClicksWriteAtOnce)
+{
+    Cards.LogAccesses();
+    ASSERT_TRUE(Start("card 0x0FC0 \"Slow\" read-delay-ms=50 inputs=0x1\n"));
+    ClickOn(MainForm->GoButton);
+    EXPECT_EQ(ShownBits(MainForm->InChecks, 12), 0x1u);
+
+    for (std::uint32_t v : {0x2u, 0x800u}) {
+        SetInputs(0, v);
+        Clock.Advance(15);
+        EXPECT_EQ(ShownBits(MainForm->InChecks, 12), v);
+    }
+    MainForm->OutChecks[11]->Toggle();
+    EXPECT_EQ(Outputs(0), 0x800u);
+    EXPECT_EQ(Cards.Accesses(),
+              (std::vector<std::string>{"r 0 0 4 0x00000000", "r 0 4 4 0x00000001", "r 0 4 4 0x00000002",
+                                        "r 0 4 4 0x00000800", "w 0 0 4 0x00000800"}));
+}
+
+TEST_F(SwitchboxTest, keyboardGoesFromTheListToGoToTheOutputsAndSpaceSwitchesOne)
+{
+    ASSERT_TRUE(Start("card 0x0FD0 \"A\"\n"));
+    auto widget = [](TWinControl* c) { return static_cast<QtHandle*>(c->Handle())->Widget(); };
+    MainForm->CardCombo->SetFocus();
+    Settle(1);
+    ASSERT_EQ(QApplication::focusWidget(), widget(MainForm->CardCombo));
+    PressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), widget(MainForm->GoButton));
+    PressKey(Qt::Key_Space);
+    Settle(1);
+    ASSERT_NE(MainForm->OutChecks[23], nullptr) << "Space did not press Go";
+
+    // Go is disabled now: focus moves on to the first output, then Tab visits them in order
+    // (the inputs only show).
+    for (int c = 0; c < 24; ++c) {
+        EXPECT_EQ(QApplication::focusWidget(), widget(MainForm->OutChecks[static_cast<std::size_t>(c)])) << c;
+        if (c == 5) {
+            PressKey(Qt::Key_Space);
+            Settle(1);
+            EXPECT_TRUE(MainForm->OutChecks[5]->Checked());
+            EXPECT_EQ(Outputs(0), 1u << 5) << "Space switches the output on the card";
+        }
+        PressKey(Qt::Key_Tab);
+    }
 }
 
 TEST_F(SwitchboxTest, outputsLoopedBackShowOnTheInputsAtTheNextTick)

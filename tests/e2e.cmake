@@ -33,3 +33,30 @@ target_include_directories(WineE2ETest PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(WineE2ETest PRIVATE
   CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg"
   SWITCHBOX_CONFIG="${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf")
+
+# The card guide with the simulated driver on its search path, under a window manager.
+add_project_test(CardGuideE2ETest LABEL e2e SERIAL
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/CardGuideE2ETest.cpp
+  LIBS e2e_support)
+target_compile_definitions(CardGuideE2ETest PRIVATE
+  CARDGUIDE_BINARY="$<TARGET_FILE:cardguide>"
+  SIMDRV_DIR="$<TARGET_FILE_DIR:CARDDRV>")
+add_dependencies(CardGuideE2ETest cardguide CARDDRV)
+
+# The settings program on odd desktops: a small screen, double scale, no fonts, the C and
+# a Turkish locale (made with localedef into the test's own folder), the popup opened and
+# closed by the pointer a hundred times in each.
+add_project_test(OddEnvironmentE2ETest LABEL e2e SERIAL
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/OddEnvironmentE2ETest.cpp
+  LIBS e2e_support)
+target_compile_definitions(OddEnvironmentE2ETest PRIVATE
+  SETTINGS_BINARY="$<TARGET_FILE:settings>"
+  SIMDRV_DIR="$<TARGET_FILE_DIR:CARDDRV>")
+add_dependencies(OddEnvironmentE2ETest settings CARDDRV)
+
+# Both programs through the accessibility bus, as a screen reader walks them.
+add_test(NAME AccessibilityE2E
+  COMMAND dbus-run-session -- ${CMAKE_CURRENT_LIST_DIR}/e2e/accessibility.sh
+          $<TARGET_FILE:settings> $<TARGET_FILE:switchbox> $<TARGET_FILE_DIR:CARDDRV>
+          ${CMAKE_CURRENT_LIST_DIR}/data/switchbox/e2e.conf)
+set_tests_properties(AccessibilityE2E PROPERTIES LABELS e2e RUN_SERIAL TRUE TIMEOUT 120)

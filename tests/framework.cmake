@@ -1,6 +1,7 @@
 # The component layer: the model on its own (unit) and on the Qt backend, offscreen (integration).
 add_project_test(FrameworkTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CodePage1252Test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FrameworkAccessibilityTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkGeometryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp

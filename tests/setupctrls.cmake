@@ -6,6 +6,7 @@ add_project_test(SetupCtrlsTest LABEL integration
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsPopupTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsMenuTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsRadioPanelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsKeyboardTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SettingsMainFormTest.cpp
   LIBS test_support settings_form framework_qt)
 target_compile_definitions(SetupCtrlsTest PRIVATE
@@ -19,7 +20,7 @@ add_project_test(SetupCtrlsHeadlessTest LABEL unit
 # The setup supporter with its header line, help and support windows.
 add_project_test(SetupSupporterTest LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupSupporterTest.cpp
-  LIBS test_support test_simulated_cards setupctrls framework_qt)
+  LIBS test_support test_simulated_cards setupctrls carddrv_family framework_qt)
 # The installed-cards window loads the driver by name: the test finds the simulated one
 # through its own run path, as a program finds an installed one.
 set_target_properties(SetupSupporterTest PROPERTIES BUILD_RPATH $<TARGET_FILE_DIR:CARDDRV>)

@@ -7,7 +7,10 @@ packages=(
   qt6-base-dev libgl-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
-  fonts-dejavu-core fonts-liberation2 fonts-croscore
+  desktop-file-utils librsvg2-bin dpkg-dev file
+  dbus at-spi2-core python3-pyatspi
+  fonts-dejavu-core fonts-liberation2 fonts-croscore locales
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -9,6 +9,8 @@
 # and WM_PID= lines and then READY on standard output, and keeps it until its standard
 # input closes (its user is done, or died) or it is terminated.
 #
+# The screen is 1280x1024 at 24 bits unless XVFB_SCREEN gives another (e.g. 640x480x24).
+#
 # Xvfb picks a free display number itself and writes it to -displayfd, so another server
 # on the machine (another test, another container sharing the abstract socket namespace)
 # can never be mistaken for ours. It runs with -noreset: by default a server resets when
@@ -21,7 +23,7 @@ _start_server() {
   local numfile attempt
   for attempt in 1 2 3; do
     numfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" </dev/null >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$numfile" </dev/null >/dev/null 2>&1 &
     XVFB_PID=$!
     XVFB_NUMBER=
     for _ in $(seq 1 200); do

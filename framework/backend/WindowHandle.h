@@ -2,6 +2,8 @@
 
 #include "framework/classes/Set.h"
 
+class TControl;
+
 // What changed in the model that a control's window must show.
 enum TSyncItem {
     syBounds,
@@ -33,4 +35,7 @@ public:
     virtual bool Focused() const = 0;
     // Forms: bring to the front and make the active window.
     virtual void Activate() {}
+    // Tells screen readers that focus moved to child, a light-weight control that the
+    // window paints (the window itself keeps the keyboard focus).
+    virtual void AccessibleFocus(TControl* /*child*/) {}
 };

@@ -281,6 +281,28 @@ void TControl::SetText(const std::string& value)
     Invalidate();
 }
 
+std::string TControl::AccessibleName() const { return accessibleName_.empty() ? CaptionText(text_) : accessibleName_; }
+
+void TControl::SetAccessibleName(const std::string& value)
+{
+    if (accessibleName_ == value)
+        return;
+    accessibleName_ = value;
+    TextChanged();
+}
+
+std::string CaptionText(const std::string& caption)
+{
+    std::string out;
+    out.reserve(caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
 void TControl::SetColor(TColor value)
 {
     if (color_ == value)

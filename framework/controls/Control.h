@@ -4,6 +4,7 @@
 #include "framework/classes/Event.h"
 #include "framework/classes/Set.h"
 #include "framework/classes/Types.h"
+#include "framework/controls/AccessibleRole.h"
 #include "framework/controls/Messages.h"
 #include "framework/graphics/Color.h"
 
@@ -161,6 +162,15 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    // What a screen reader says of the control. The name defaults to the caption as it
+    // reads; SetAccessibleName gives one where the caption alone does not tell (a box
+    // captioned "3"). AccessiblePress is the reader's "press": true when it acted.
+    virtual std::string AccessibleName() const;
+    void SetAccessibleName(const std::string& value);
+    virtual TAccessibleRole AccessibleRole() const { return arPane; }
+    virtual TAccessibleState AccessibleState() const { return {}; }
+    virtual bool AccessiblePress() { return false; }
+
     virtual void Invalidate();
     virtual void Update();
     void Repaint();
@@ -229,6 +239,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     std::string text_;
+    std::string accessibleName_;
     TColor color_ = clWindow;
     std::unique_ptr<TFont> font_;
     bool parentFont_ = true;

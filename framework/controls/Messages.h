@@ -21,6 +21,15 @@ using TWndMethod = TEvent<void(TMessage& Message)>;
 
 // Message numbers with the values the product uses. Only numbers that something dispatches.
 constexpr unsigned WM_ACTIVATE = 0x0006;
+// Focus came to the window (WParam 0) or left it. LParam of WM_SETFOCUS tells how it came,
+// which the classic message leaves to the window to find out: 1 by Tab, -1 by Shift+Tab,
+// 0 otherwise.
+constexpr unsigned WM_SETFOCUS = 0x0007;
+constexpr unsigned WM_KILLFOCUS = 0x0008;
+// A key went down in the focused window: WParam is the virtual key, LParam the shift
+// state (TShiftState's bits). A control that acts on the key sets Result to 1; the rest go
+// on to the form (dialog keys).
+constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
@@ -33,6 +42,9 @@ constexpr unsigned CM_BASE = 0xB000;
 // A form asks its controls whether one of them answers a dialog key (Enter, Esc): WParam
 // is the key; a control that acts on it sets Result to 1.
 constexpr unsigned CM_DIALOGKEY = CM_BASE + 5;
+// Asked before Tab moves focus to the next control: WParam VK_TAB, LParam the shift state.
+// A control that moves within itself instead sets Result to 1 and gets the key as WM_KEYDOWN.
+constexpr unsigned CM_WANTSPECIALKEY = CM_BASE + 16;
 constexpr unsigned CM_MOUSEENTER = CM_BASE + 19;
 constexpr unsigned CM_MOUSELEAVE = CM_BASE + 20;
 
@@ -41,9 +53,11 @@ constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
 
-// Keys a form hands to its dialog buttons.
+// Virtual keys: those a form hands to its dialog buttons, and those controls act on.
+constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
 constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_SPACE = 0x20;
 
 // Mouse key state flags carried in WParam of the button messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;

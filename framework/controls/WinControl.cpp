@@ -316,6 +316,24 @@ void TWinControl::SetFocus()
 
 void TWinControl::SetTabOrder(int value) { tabOrder_ = value; }
 
+void TWinControl::SetTabStop(bool value)
+{
+    if (tabStop_ == value)
+        return;
+    tabStop_ = value;
+    SyncHandle({syStyle});
+}
+
+TAccessibleState TWinControl::AccessibleState() const
+{
+    TAccessibleState state;
+    if (tabStop_)
+        state.Include(asFocusable);
+    if (Focused())
+        state.Include(asFocused);
+    return state;
+}
+
 void TWinControl::PaintWindow(TCanvas&) {}
 
 void TWinControl::PaintHandler(const TSurface& surface, TPoint origin, const TRect& dirty)

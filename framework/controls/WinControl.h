@@ -72,7 +72,9 @@ public:
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int value);
     bool TabStop() const { return tabStop_; }
-    void SetTabStop(bool value) { tabStop_ = value; }
+    void SetTabStop(bool value);
+
+    TAccessibleState AccessibleState() const override;
 
     // Called by the screen backend to paint the client area into a 32-bit surface:
     // the control's own painting, then its light-weight children over it. origin is

@@ -36,6 +36,7 @@ public:
     explicit TStatusBar(TComponent* AOwner);
     ~TStatusBar() override;
     TWidgetKind WidgetKind() const override { return wkStatusBar; }
+    TAccessibleRole AccessibleRole() const override { return arStatusBar; }
 
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     TStatusPanel* Panels(int index) const { return panels_.at(static_cast<std::size_t>(index)).get(); }

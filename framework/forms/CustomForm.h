@@ -55,6 +55,7 @@ public:
     ~TCustomForm() override;
 
     TWidgetKind WidgetKind() const override { return wkForm; }
+    TAccessibleRole AccessibleRole() const override { return arWindow; }
 
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle value);

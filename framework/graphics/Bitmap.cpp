@@ -9,14 +9,12 @@
 
 namespace {
 
-// Memory for one bitmap is capped so that a corrupt size fails cleanly instead of
-// exhausting the machine.
-constexpr std::int64_t maxBitmapBytes = std::int64_t{1} << 30;
-
+// Memory for one bitmap is capped (MaxBytes) so that a corrupt size fails cleanly
+// instead of exhausting the machine.
 std::vector<std::uint8_t> WhitePixels(int width, int height)
 {
     std::int64_t bytes = std::int64_t{width} * height * 4;
-    if (bytes > maxBitmapBytes)
+    if (bytes > TBitmap::MaxBytes)
         throw EOutOfResources("Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                               " pixels is too large");
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes), 0xFF);

@@ -22,6 +22,9 @@ class TBitmap final : public TGraphic {
 public:
     T_CLASS_NAME(TBitmap)
 
+    // Bitmaps with more pixel bytes than this raise EOutOfResources.
+    static constexpr std::int64_t MaxBytes = std::int64_t{1} << 30;
+
     TBitmap();
     ~TBitmap() override;
 
@@ -62,6 +65,9 @@ public:
     std::vector<std::uint8_t> SaveToBytes() const override;
 
 private:
+    // Hands over the pixels it decodes without a copy.
+    friend class TJPEGImage;
+
     void CanvasChanged(TObject* Sender);
     void Replace(int width, int height, std::vector<std::uint8_t> pixels);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -213,6 +214,21 @@ i64 SourceIndex(i64 k, i64 destExtent, i64 sourceExtent, bool mirror)
     return MulAddDiv(2 * k + 1, sourceExtent, 0, 2 * destExtent);
 }
 
+i64 Scaled(i64 v, double scale) { return scale == 1.0 ? v : std::llround(static_cast<double>(v) * scale); }
+
+// Where destination pixel k samples a source of extent source (offset from its first
+// pixel), at pixel centres, for a bilinear blend: the lower pixel and the upper one's weight.
+void Sample(i64 k, i64 destExtent, i64 sourceExtent, bool mirror, i64& lower, double& weight)
+{
+    if (mirror)
+        k = destExtent - 1 - k;
+    double at =
+        (static_cast<double>(k) + 0.5) * static_cast<double>(sourceExtent) / static_cast<double>(destExtent) - 0.5;
+    at = std::clamp(at, 0.0, static_cast<double>(sourceExtent - 1));
+    lower = static_cast<i64>(std::floor(at));
+    weight = at - static_cast<double>(lower);
+}
+
 } // namespace
 
 TCanvas::TCanvas()
@@ -225,13 +241,33 @@ void TCanvas::Bind(const TSurface& surface, TPoint origin, const TRect& clip)
 {
     if (surface.Width < 0 || surface.Height < 0)
         throw EInvalidOperation("Canvas surface has a negative size");
+    if (!(surface.Scale > 0.0) || !std::isfinite(surface.Scale))
+        throw EInvalidOperation("Canvas surface has no valid scale");
     bool empty = surface.Width == 0 || surface.Height == 0;
     if (!empty && (!surface.Bits || std::abs(surface.Stride) < std::ptrdiff_t{surface.Width} * 4))
         throw EInvalidOperation("Canvas surface has no memory or a stride shorter than a row");
     surface_ = surface;
     origin_ = origin;
-    clip_ = IntersectRect(clip, Rect(0, 0, surface.Width, surface.Height));
+    TRect device = clip;
+    if (surface.Scale != 1.0) {
+        const double s = surface.Scale;
+        device = Rect(Saturate(static_cast<i64>(std::floor(clip.Left * s))),
+                      Saturate(static_cast<i64>(std::floor(clip.Top * s))),
+                      Saturate(static_cast<i64>(std::ceil(clip.Right * s))),
+                      Saturate(static_cast<i64>(std::ceil(clip.Bottom * s))));
+    }
+    clip_ = IntersectRect(device, Rect(0, 0, surface.Width, surface.Height));
     bound_ = true;
+}
+
+std::int64_t TCanvas::DeviceX(std::int64_t x) const { return Scaled(x + origin_.X, surface_.Scale); }
+
+std::int64_t TCanvas::DeviceY(std::int64_t y) const { return Scaled(y + origin_.Y, surface_.Scale); }
+
+TRect TCanvas::DeviceRect(const TRect& r) const
+{
+    return Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
+                Saturate(DeviceY(r.Bottom)));
 }
 
 void TCanvas::Unbind()
@@ -246,6 +282,13 @@ TRect TCanvas::ClipRect() const
 {
     if (!bound_ || clip_.IsEmpty())
         return {};
+    if (surface_.Scale != 1.0) {
+        const double s = surface_.Scale;
+        return Rect(Saturate(static_cast<i64>(std::floor(clip_.Left / s)) - origin_.X),
+                    Saturate(static_cast<i64>(std::floor(clip_.Top / s)) - origin_.Y),
+                    Saturate(static_cast<i64>(std::ceil(clip_.Right / s)) - origin_.X),
+                    Saturate(static_cast<i64>(std::ceil(clip_.Bottom / s)) - origin_.Y));
+    }
     return Rect(Saturate(i64{clip_.Left} - origin_.X), Saturate(i64{clip_.Top} - origin_.Y),
                 Saturate(i64{clip_.Right} - origin_.X), Saturate(i64{clip_.Bottom} - origin_.Y));
 }
@@ -254,7 +297,7 @@ std::uint8_t* TCanvas::PixelAddress(int x, int y) const
 {
     if (!bound_)
         return nullptr;
-    i64 sx = i64{x} + origin_.X, sy = i64{y} + origin_.Y;
+    i64 sx = DeviceX(x), sy = DeviceY(y);
     if (sx < clip_.Left || sx >= clip_.Right || sy < clip_.Top || sy >= clip_.Bottom)
         return nullptr;
     return At(surface_, sx, sy);
@@ -272,8 +315,9 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const TRect box = Bounds(x, y, size.X, size.Y);
     if (brush_->Style() != bsClear)
         FillRect(box);
-    const i64 sx = i64{x} + origin_.X, sy = i64{y} + origin_.Y;
-    Backend().DrawText(surface_, clip_, Rect(Saturate(sx), Saturate(sy), Saturate(sx + size.X), Saturate(sy + size.Y)),
+    Backend().DrawText(surface_, clip_,
+                       Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
+                            Saturate(DeviceY(i64{y} + size.Y))),
                        *font_, text, DT_SINGLELINE | DT_NOPREFIX);
     Changed();
 }
@@ -290,8 +334,8 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
     }
     RequireBound();
     Backend().DrawText(surface_, clip_,
-                       Rect(Saturate(i64{r.Left} + origin_.X), Saturate(i64{r.Top} + origin_.Y),
-                            Saturate(i64{r.Right} + origin_.X), Saturate(i64{r.Bottom} + origin_.Y)),
+                       Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
+                            Saturate(DeviceY(r.Bottom))),
                        *font_, text, format);
     Changed();
     return size.Y;
@@ -301,8 +345,8 @@ void TCanvas::FillRect(const TRect& r)
 {
     RequireBound();
     if (brush_->Style() != bsClear)
-        Fill({surface_, clip_}, i64{r.Left} + origin_.X, i64{r.Top} + origin_.Y, i64{r.Right} + origin_.X,
-             i64{r.Bottom} + origin_.Y, ColorToRGB(brush_->Color()));
+        Fill({surface_, clip_}, DeviceX(r.Left), DeviceY(r.Top), DeviceX(r.Right), DeviceY(r.Bottom),
+             ColorToRGB(brush_->Color()));
     Changed();
 }
 
@@ -311,8 +355,8 @@ void TCanvas::FrameRect(const TRect& r)
     RequireBound();
     if (brush_->Style() != bsClear && !r.IsEmpty()) {
         Target t{surface_, clip_};
-        i64 left = i64{r.Left} + origin_.X, top = i64{r.Top} + origin_.Y;
-        i64 right = i64{r.Right} + origin_.X, bottom = i64{r.Bottom} + origin_.Y;
+        i64 left = DeviceX(r.Left), top = DeviceY(r.Top);
+        i64 right = DeviceX(r.Right), bottom = DeviceY(r.Bottom);
         std::uint32_t rgb = ColorToRGB(brush_->Color());
         Fill(t, left, top, right, top + 1, rgb);
         Fill(t, left, bottom - 1, right, bottom, rgb);
@@ -326,8 +370,8 @@ void TCanvas::Rectangle(const TRect& r)
 {
     RequireBound();
     Target t{surface_, clip_};
-    i64 left = i64{std::min(r.Left, r.Right)} + origin_.X, right = i64{std::max(r.Left, r.Right)} + origin_.X;
-    i64 top = i64{std::min(r.Top, r.Bottom)} + origin_.Y, bottom = i64{std::max(r.Top, r.Bottom)} + origin_.Y;
+    i64 left = DeviceX(std::min(r.Left, r.Right)), right = DeviceX(std::max(r.Left, r.Right));
+    i64 top = DeviceY(std::min(r.Top, r.Bottom)), bottom = DeviceY(std::max(r.Top, r.Bottom));
     bool fill = brush_->Style() != bsClear;
     std::uint32_t brushRgb = ColorToRGB(brush_->Color());
 
@@ -359,8 +403,7 @@ void TCanvas::LineTo(int x, int y)
     TPoint from = penPos_;
     penPos_ = {x, y};
     if (pen_->Style() != psClear)
-        Line({surface_, clip_}, MakeInk(*pen_, *brush_), i64{from.X} + origin_.X, i64{from.Y} + origin_.Y,
-             i64{x} + origin_.X, i64{y} + origin_.Y);
+        Line({surface_, clip_}, MakeInk(*pen_, *brush_), DeviceX(from.X), DeviceY(from.Y), DeviceX(x), DeviceY(y));
     Changed();
 }
 
@@ -376,7 +419,9 @@ TColor TCanvas::Pixels(int x, int y) const
 void TCanvas::SetPixels(int x, int y, TColor color)
 {
     RequireBound();
-    if (std::uint8_t* p = PixelAddress(x, y))
+    if (surface_.Scale != 1.0)
+        Fill({surface_, clip_}, DeviceX(x), DeviceY(y), DeviceX(i64{x} + 1), DeviceY(i64{y} + 1), ColorToRGB(color));
+    else if (std::uint8_t* p = PixelAddress(x, y))
         Put(p, ColorToRGB(color));
     Changed();
 }
@@ -398,24 +443,26 @@ void TCanvas::StretchDraw(const TRect& dest, const TGraphic* graphic)
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect)
 {
     source.RequireBound();
-    Blit(dest, source.surface_, sourceRect, source.origin_, nullptr);
+    Blit(dest, source.surface_, sourceRect, source.origin_, source.surface_.Scale, nullptr);
 }
 
 void TCanvas::StretchSurface(const TRect& dest, const TSurface& source, const TRect& sourceRect,
                              const std::uint32_t* transparentRgb)
 {
-    Blit(dest, source, sourceRect, {}, transparentRgb);
+    Blit(dest, source, sourceRect, {}, 1.0, transparentRgb);
 }
 
 void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourceRect, TPoint sourceOrigin,
-                   const std::uint32_t* transparentRgb)
+                   double sourceScale, const std::uint32_t* transparentRgb)
 {
     RequireBound();
     // Extents as signed 64-bit values: the rectangles may be mirrored and far out of range.
-    i64 dl = i64{dest.Left} + origin_.X, dr = i64{dest.Right} + origin_.X;
-    i64 dt = i64{dest.Top} + origin_.Y, db = i64{dest.Bottom} + origin_.Y;
-    i64 sl = i64{sourceRect.Left} + sourceOrigin.X, sr = i64{sourceRect.Right} + sourceOrigin.X;
-    i64 st = i64{sourceRect.Top} + sourceOrigin.Y, sb = i64{sourceRect.Bottom} + sourceOrigin.Y;
+    i64 dl = DeviceX(dest.Left), dr = DeviceX(dest.Right);
+    i64 dt = DeviceY(dest.Top), db = DeviceY(dest.Bottom);
+    i64 sl = Scaled(i64{sourceRect.Left} + sourceOrigin.X, sourceScale);
+    i64 sr = Scaled(i64{sourceRect.Right} + sourceOrigin.X, sourceScale);
+    i64 st = Scaled(i64{sourceRect.Top} + sourceOrigin.Y, sourceScale);
+    i64 sb = Scaled(i64{sourceRect.Bottom} + sourceOrigin.Y, sourceScale);
     bool mirrorX = (dr < dl) != (sr < sl), mirrorY = (db < dt) != (sb < st);
     if (dr < dl)
         std::swap(dl, dr);
@@ -456,6 +503,40 @@ void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourc
                 static_cast<std::ptrdiff_t>((cr - cl) * 4)};
         sl -= cl;
         st -= ct;
+    }
+
+    // On a scaled surface a picture drawn at another size is blended from its four nearest
+    // pixels rather than repeated: a photograph stays smooth.
+    if (surface_.Scale != 1.0 && !transparentRgb && (dw != sw || dh != sh)) {
+        // Only pixels inside the source surface are read.
+        const i64 lowX = std::max<i64>(sl, 0), highX = std::min<i64>(sr, from.Width);
+        const i64 lowY = std::max<i64>(st, 0), highY = std::min<i64>(sb, from.Height);
+        if (lowX < highX && lowY < highY) {
+            for (i64 y = y0; y < y1; ++y) {
+                i64 ly;
+                double wy;
+                Sample(y - dt, dh, sh, mirrorY, ly, wy);
+                const i64 r0 = std::clamp<i64>(st + ly, lowY, highY - 1),
+                          r1 = std::clamp<i64>(st + ly + 1, lowY, highY - 1);
+                for (i64 x = x0; x < x1; ++x) {
+                    i64 lx;
+                    double wx;
+                    Sample(x - dl, dw, sw, mirrorX, lx, wx);
+                    const i64 c0 = std::clamp<i64>(sl + lx, lowX, highX - 1),
+                              c1 = std::clamp<i64>(sl + lx + 1, lowX, highX - 1);
+                    const std::uint8_t *a = At(from, c0, r0), *b = At(from, c1, r0), *c = At(from, c0, r1),
+                                       *d = At(from, c1, r1);
+                    std::uint8_t* out = At(surface_, x, y);
+                    for (int k = 0; k < 3; ++k) {
+                        const double top = a[k] + (b[k] - a[k]) * wx, bottom = c[k] + (d[k] - c[k]) * wx;
+                        out[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * wy));
+                    }
+                    out[3] = 0;
+                }
+            }
+        }
+        Changed();
+        return;
     }
 
     std::vector<i64> columns(static_cast<std::size_t>(x1 - x0));

@@ -24,10 +24,17 @@ struct TSurface {
     int Width = 0;
     int Height = 0;
     std::ptrdiff_t Stride = 0;
+    // Device pixels per canvas unit. A scaled screen's surface holds more pixels than the
+    // canvas coordinates that draw on it: everything is placed as at scale 1 and drawn at
+    // the surface's resolution.
+    double Scale = 1.0;
 };
 
 // Draws in software onto a bound surface. Coordinates are canvas coordinates: canvas (0,0)
-// lies at Origin() on the surface. Every operation is clipped to the clip rectangle, which
+// lies at Origin() on the surface. On a surface with a Scale, origin, clip and canvas
+// coordinates are in units of the scale and each edge lands on the device pixel nearest
+// to it; lines and frames stay one device pixel wide, and pictures drawn at another size
+// are scaled smoothly. Every operation is clipped to the clip rectangle, which
 // never extends beyond the surface, so no coordinates, however large, touch other memory.
 // Drawing on an unbound canvas raises EInvalidOperation. OnChange fires after each drawing
 // operation (a bitmap uses it to report that its image changed).
@@ -46,6 +53,9 @@ public:
 
     TSurface Surface() const { return surface_; }
     TPoint Origin() const { return origin_; }
+    double Scale() const { return surface_.Scale; }
+    // A rectangle in canvas coordinates as the surface's pixels it covers.
+    TRect DeviceRect(const TRect& r) const;
     // In canvas coordinates; empty when unbound.
     TRect ClipRect() const;
     // The pixel at canvas (x, y), or nullptr outside the clip.
@@ -108,7 +118,10 @@ public:
 
 private:
     void Blit(const TRect& dest, const TSurface& source, const TRect& sourceRect, TPoint sourceOrigin,
-              const std::uint32_t* transparentRgb);
+              double sourceScale, const std::uint32_t* transparentRgb);
+    // Canvas coordinates to the surface's pixels.
+    std::int64_t DeviceX(std::int64_t x) const;
+    std::int64_t DeviceY(std::int64_t y) const;
     void RequireBound() const;
     void Changed();
 

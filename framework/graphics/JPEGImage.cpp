@@ -3,14 +3,22 @@
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Bitmap.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
 namespace {
+
+// Limits that keep a few hostile bytes from costing gigabytes or minutes: libjpeg's own
+// working memory (a progressive image holds all its coefficients at once) and the scans
+// of a progressive file (each a pass over the whole image; ten are usual).
+constexpr long maxDecoderMemory = 256L * 1024 * 1024;
+constexpr int maxScans = 100;
 
 // libjpeg reports errors through callbacks that must not return. They jump back into
 // DecodeJpeg, which therefore keeps no C++ objects with destructors in its frame; the
@@ -35,6 +43,32 @@ void EmitJpeg(j_common_ptr info, int level)
         FailJpeg(info);
 }
 
+void LimitScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= maxScans)
+        return;
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(errors->message, JMSG_LENGTH_MAX, "more than %d scans", maxScans);
+    std::longjmp(errors->jump, 1);
+}
+
+// Makes room for one more row, up to the whole image: the pixels' memory grows as rows
+// arrive, so data that is cut short costs little however large its header says the
+// image is. Catches what it raises, as it runs inside DecodeJpeg.
+bool RoomForRow(std::vector<std::uint8_t>& pixels, std::size_t rowBytes, std::size_t imageBytes) noexcept
+{
+    const std::size_t needed = pixels.size() + rowBytes;
+    if (needed <= pixels.capacity())
+        return true;
+    try {
+        constexpr std::size_t firstStep = std::size_t{16} << 20;
+        pixels.reserve(std::min(imageBytes, std::max({needed, firstStep, 2 * pixels.capacity()})));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 struct JpegInfo {
     int width;
     int height;
@@ -42,14 +76,15 @@ struct JpegInfo {
     bool progressive;
 };
 
-// Reads the header into *out and, when pixels is given (room for width x height at stride),
-// decodes the image into it as blue, green, red, 0. Returns false with message filled
-// (JMSG_LENGTH_MAX bytes) on any libjpeg error or warning.
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::uint8_t* pixels, std::ptrdiff_t stride,
+// Reads the header into *out and, when pixels is given, decodes the image into it as
+// blue, green, red, 0. Returns false with message filled (JMSG_LENGTH_MAX bytes) on any
+// libjpeg error or warning, or when memory runs out.
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::vector<std::uint8_t>* pixels,
                 char* message)
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
+    jpeg_progress_mgr progress;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = FailJpeg;
     errors.base.emit_message = EmitJpeg;
@@ -60,6 +95,9 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = maxDecoderMemory;
+    progress.progress_monitor = LimitScans;
+    info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     out->width = static_cast<int>(info.image_width);
@@ -75,9 +113,17 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegInfo* out, std::
     jpeg_start_decompress(&info);
     JDIMENSION rowSize = info.output_width * static_cast<JDIMENSION>(info.output_components);
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, rowSize, 1);
+    const std::size_t rowBytes = std::size_t{info.output_width} * 4;
+    const std::size_t imageBytes = rowBytes * info.output_height;
     while (info.output_scanline < info.output_height) {
-        std::uint8_t* target = pixels + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
         jpeg_read_scanlines(&info, row, 1);
+        if (!RoomForRow(*pixels, rowBytes, imageBytes)) {
+            jpeg_destroy_decompress(&info);
+            std::snprintf(message, JMSG_LENGTH_MAX, "out of memory");
+            return false;
+        }
+        pixels->resize(pixels->size() + rowBytes); // within capacity: allocates nothing
+        std::uint8_t* target = pixels->data() + pixels->size() - rowBytes;
         const JSAMPLE* source = row[0];
         for (JDIMENSION x = 0; x < info.output_width; ++x, target += 4) {
             if (info.output_components == 1) {
@@ -143,22 +189,21 @@ void TJPEGImage::LoadFromBytes(const std::uint8_t* data, std::size_t size)
     }
     JpegInfo info{};
     char message[JMSG_LENGTH_MAX];
-    if (!DecodeJpeg(data, size, &info, nullptr, 0, message))
+    if (!DecodeJpeg(data, size, &info, nullptr, message))
         Fail(message);
     if (info.components == 4)
         Fail("CMYK images are not supported");
     if (info.components != 1 && info.components != 3)
         Fail("images with " + std::to_string(info.components) + " colour components are not supported");
 
-    auto bitmap = std::make_unique<TBitmap>();
-    try {
-        bitmap->SetSize(info.width, info.height);
-    } catch (const EOutOfResources& e) {
-        Fail(e.Message());
-    }
-    if (!DecodeJpeg(data, size, &info, bitmap->ScanLine(0), bitmap->Stride(), message))
+    if (std::int64_t{info.width} * info.height * 4 > TBitmap::MaxBytes)
+        Fail("Bitmap of " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels is too large");
+    std::vector<std::uint8_t> pixels;
+    if (!DecodeJpeg(data, size, &info, &pixels, message))
         Fail(message);
 
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->Replace(info.width, info.height, std::move(pixels));
     data_.assign(data, data + size);
     bitmap_ = std::move(bitmap);
     progressive_ = info.progressive;

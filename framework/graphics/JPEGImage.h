@@ -12,7 +12,9 @@ class TBitmap;
 // A JPEG image. Loading keeps the compressed bytes and decodes them at once, so bad data
 // fails right at load with EInvalidGraphic "JPEG error: <reason>" (libjpeg's warnings about
 // corrupt or truncated data count as errors). Baseline and progressive files with one
-// (grey, expanded to blue = green = red) or three components are read; CMYK is refused.
+// (grey, expanded to blue = green = red) or three components are read; CMYK is refused,
+// and so are files that need more than 100 scans or 256 MiB of decoder memory (besides
+// the pixels themselves, capped as any bitmap's).
 // The decoded pixels have the fourth byte 0, as everything else the canvas draws.
 // Transparent has no effect: a JPEG image is always opaque.
 class TJPEGImage final : public TGraphic {

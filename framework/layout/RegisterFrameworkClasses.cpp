@@ -130,20 +130,19 @@ void RegisterControls()
         .Int("ItemIndex", [](TListBox* c, int v) { c->SetItemIndex(v); })
         .Bool("Sorted", [](TListBox* c, bool v) { c->SetSorted(v); });
 
-    RegisterComponentClass<TMemo>("TMemo", "TWinControl")
-        .Prop("Lines.Strings",
-              [](TMemo* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
-        .Bool("ReadOnly", [](TMemo* c, bool v) { c->SetReadOnly(v); })
-        .Bool("WordWrap", [](TMemo* c, bool v) { c->SetWordWrap(v); })
-        .Enum<TScrollStyle>("ScrollBars", [](TMemo* c, TScrollStyle v) { c->SetScrollBars(v); });
+    RegisterComponentClass<TCustomMemo>("TCustomMemo", "TWinControl")
+        .Bool("ReadOnly", [](TCustomMemo* c, bool v) { c->SetReadOnly(v); })
+        .Bool("WordWrap", [](TCustomMemo* c, bool v) { c->SetWordWrap(v); })
+        .Enum<TScrollStyle>("ScrollBars", [](TCustomMemo* c, TScrollStyle v) { c->SetScrollBars(v); });
 
-    RegisterComponentClass<TRichEdit>("TRichEdit", "TWinControl")
+    RegisterComponentClass<TMemo>("TMemo", "TCustomMemo")
+        .Prop("Lines.Strings",
+              [](TMemo* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); });
+
+    RegisterComponentClass<TRichEdit>("TRichEdit", "TCustomMemo")
         .Prop("Lines.Strings",
               [](TRichEdit* c, const TLayoutValue& v, TLayoutContext& ctx) { ctx.ToStrings(v, c->Lines()); })
-        .Bool("ReadOnly", [](TRichEdit* c, bool v) { c->SetReadOnly(v); })
-        .Bool("WordWrap", [](TRichEdit* c, bool v) { c->SetWordWrap(v); })
-        .Bool("PlainText", [](TRichEdit* c, bool v) { c->SetPlainText(v); })
-        .Enum<TScrollStyle>("ScrollBars", [](TRichEdit* c, TScrollStyle v) { c->SetScrollBars(v); });
+        .Bool("PlainText", [](TRichEdit* c, bool v) { c->SetPlainText(v); });
 
     RegisterComponentClass<TStatusBar>("TStatusBar", "TWinControl")
         .Bool("SimplePanel", [](TStatusBar* c, bool v) { c->SetSimplePanel(v); })

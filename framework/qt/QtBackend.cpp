@@ -1,5 +1,6 @@
 #include "framework/qt/QtBackend.h"
 
+#include "framework/qt/QtAccessible.h"
 #include "framework/qt/QtFonts.h"
 #include "framework/qt/QtFormHandle.h"
 #include "framework/qt/QtListBoxHandle.h"
@@ -57,6 +58,7 @@ QtBackend::QtBackend()
         app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
+    InstallQtAccessibleFactory();
     timers_ = std::make_unique<QtTimerService>();
     {
         QMenuBar probe;
@@ -207,6 +209,10 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, u
     QMessageBox box;
     box.setWindowTitle(ToQString(caption));
     box.setText(ToQString(text));
+    // A topmost box must come up above the program's own stay-on-top windows, or it opens
+    // hidden behind them while it blocks the program.
+    if (flags & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -292,12 +298,24 @@ void QtBackend::DrawText(const TSurface& surface, const TRect& clip, const TRect
         return;
     QImage image(surface.Bits, surface.Width, surface.Height, surface.Stride, QImage::Format_RGB32);
     {
+        // The rectangles are in the surface's pixels; the font is sized in canvas units, so
+        // a scaled surface gets the text drawn at its own resolution.
+        const qreal s = surface.Scale;
+        image.setDevicePixelRatio(s);
         QPainter painter(&image);
-        painter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()));
+        if (s == 1.0)
+            painter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()));
+        else
+            painter.setClipRect(QRectF(area.Left / s, area.Top / s, area.Width() / s, area.Height() / s));
         painter.setFont(ToQFont(font));
         const std::uint32_t rgb = ColorToRGB(font.Color());
         painter.setPen(QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-        painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), QtTextFlags(format), ToQString(text));
+        if (s == 1.0)
+            painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), QtTextFlags(format),
+                             ToQString(text));
+        else
+            painter.drawText(QRectF(rect.Left / s, rect.Top / s, rect.Width() / s, rect.Height() / s),
+                             QtTextFlags(format), ToQString(text));
     }
     // Qt's RGB image writes 0xFF into the fourth byte; the model's surfaces keep it 0.
     for (int y = area.Top; y < area.Bottom; ++y) {

@@ -1,7 +1,9 @@
 #include "framework/qt/QtHandle.h"
 
+#include "framework/qt/QtAccessible.h"
 #include "framework/qt/QtFonts.h"
 #include "framework/qt/QtPointerFilter.h"
+#include "framework/qt/QtText.h"
 
 #include "framework/controls/WinControl.h"
 #include "framework/graphics/Font.h"
@@ -61,6 +63,8 @@ void QtHandle::Sync(TSyncItems what)
         widget_->setEnabled(control_->Enabled());
     if (what.Contains(syFont))
         widget_->setFont(ToQFont(*control_->Font()));
+    if (what.Contains(syText) || what.Contains(syItems))
+        widget_->setAccessibleName(ToQString(control_->AccessibleName()));
     if (what.Contains(syZOrder))
         widget_->raise();
     SyncKind(what);
@@ -90,3 +94,9 @@ void QtHandle::SetFocus()
 }
 
 bool QtHandle::Focused() const { return widget_ && widget_->hasFocus(); }
+
+void QtHandle::AccessibleFocus(TControl* child)
+{
+    if (widget_)
+        QtAccessibleFocus(Container(), child);
+}

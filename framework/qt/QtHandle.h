@@ -24,6 +24,7 @@ public:
     void Update() override;
     void SetFocus() override;
     bool Focused() const override;
+    void AccessibleFocus(TControl* child) override;
 
     // The control whose widget is w or holds it; nullptr when none of ours.
     static TWinControl* ControlOf(QWidget* w);

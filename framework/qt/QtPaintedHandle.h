@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QFocusEvent;
+class QKeyEvent;
 class QPainter;
 
 class TWinControl;
@@ -20,6 +22,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Keys and focus go to the model: a control may keep Tab to move within itself (a
+    // board's highlights) and act on keys; what it leaves goes on to the form.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Render(const QRect& dirty, QPainter* painter);

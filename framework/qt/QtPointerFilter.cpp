@@ -4,8 +4,10 @@
 
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 QtPointerFilter* QtPointerFilter::Instance()
@@ -22,11 +24,29 @@ static QPoint ClientPoint(TWinControl* control, QPointF global)
     return handle->Container()->mapFromGlobal(global.toPoint());
 }
 
+// The user moved the focus (Tab, a click): the form's active control follows, so that the
+// form, activated again, gives the focus back there.
+void QtPointerFilter::FocusMoved(QWidget* widget, Qt::FocusReason reason)
+{
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
+        return;
+    TWinControl* control = QtHandle::ControlOf(widget);
+    TCustomForm* form = control ? GetParentForm(control) : nullptr;
+    if (form && form != control)
+        Guarded(form, [form, control] { form->SetActiveControl(control); });
+}
+
 bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!Application || Application->PointerScripted() || !watched->isWidgetType())
+    if (!Application || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        FocusMoved(widget, static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+    if (Application->PointerScripted())
+        return false;
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::MouseMove:

@@ -20,6 +20,14 @@ void TButton::SetDefault(bool value)
 
 void TButton::SetCancel(bool value) { cancel_ = value; }
 
+bool TButton::AccessiblePress()
+{
+    if (!Showing() || !Enabled())
+        return false;
+    Click();
+    return true;
+}
+
 namespace {
 bool FocusedButtonOn(const TWinControl* form)
 {

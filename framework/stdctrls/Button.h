@@ -9,6 +9,8 @@ public:
 
     explicit TButton(TComponent* AOwner);
     TWidgetKind WidgetKind() const override { return wkButton; }
+    TAccessibleRole AccessibleRole() const override { return arPushButton; }
+    bool AccessiblePress() override;
 
     // Enter presses the default button, Esc the cancel button of the form.
     bool Default() const { return default_; }

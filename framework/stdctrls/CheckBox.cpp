@@ -8,6 +8,15 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
     SetColor(clBtnFace);
 }
 
+TAccessibleState TCheckBox::AccessibleState() const
+{
+    TAccessibleState state = TWinControl::AccessibleState();
+    state.Include(asCheckable);
+    if (checked_)
+        state.Include(asChecked);
+    return state;
+}
+
 void TCheckBox::SetChecked(bool value)
 {
     if (checked_ == value)

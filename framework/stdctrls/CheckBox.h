@@ -9,6 +9,8 @@ public:
 
     explicit TCheckBox(TComponent* AOwner);
     TWidgetKind WidgetKind() const override { return wkCheckBox; }
+    TAccessibleRole AccessibleRole() const override { return arCheckBox; }
+    TAccessibleState AccessibleState() const override;
 
     bool Checked() const { return checked_; }
     void SetChecked(bool value);

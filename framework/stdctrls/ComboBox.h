@@ -25,6 +25,7 @@ public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
     TWidgetKind WidgetKind() const override { return wkComboBox; }
+    TAccessibleRole AccessibleRole() const override { return arComboBox; }
 
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle value);

@@ -11,6 +11,7 @@ public:
 
     explicit TGroupBox(TComponent* AOwner);
     TWidgetKind WidgetKind() const override { return wkGroupBox; }
+    TAccessibleRole AccessibleRole() const override { return arGrouping; }
 
     // Height of a line of the caption font, as the classic metric gives it.
     int CaptionTextHeight() const;

@@ -26,6 +26,8 @@ public:
 
     explicit TLabel(TComponent* AOwner);
 
+    TAccessibleRole AccessibleRole() const override { return arStaticText; }
+
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
     TTextLayout Layout() const { return layout_; }

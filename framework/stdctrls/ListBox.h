@@ -27,6 +27,7 @@ public:
     explicit TListBox(TComponent* AOwner);
     ~TListBox() override;
     TWidgetKind WidgetKind() const override { return wkListBox; }
+    TAccessibleRole AccessibleRole() const override { return arList; }
 
     TStrings* Items() const;
     void SetItems(const TStrings* value);

@@ -2,11 +2,8 @@
 
 #include "framework/classes/StringList.h"
 
-TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<TStringList>())
+TMemo::TMemo(TComponent* AOwner) : TCustomMemo(AOwner), lines_(std::make_unique<TStringList>())
 {
-    SetBounds(0, 0, 185, 89);
-    SetTabStop(true);
-    SetColor(clWindow);
     lines_->OnChange = TNotifyEvent(this, &TMemo::LinesChanged);
 }
 
@@ -14,31 +11,15 @@ TMemo::~TMemo() = default;
 
 TStrings* TMemo::Lines() const { return lines_.get(); }
 
+std::string TMemo::AccessibleName() const
+{
+    std::string text = lines_->Text();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 void TMemo::SetLines(const TStrings* value) { lines_->Assign(value); }
-
-void TMemo::SetReadOnly(bool value)
-{
-    if (readOnly_ == value)
-        return;
-    readOnly_ = value;
-    SyncHandle({syStyle});
-}
-
-void TMemo::SetScrollBars(TScrollStyle value)
-{
-    if (scrollBars_ == value)
-        return;
-    scrollBars_ = value;
-    SyncHandle({syStyle});
-}
-
-void TMemo::SetWordWrap(bool value)
-{
-    if (wordWrap_ == value)
-        return;
-    wordWrap_ = value;
-    SyncHandle({syStyle});
-}
 
 void TMemo::UserEdited(const std::string& text)
 {

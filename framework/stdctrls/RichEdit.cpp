@@ -3,11 +3,8 @@
 #include "framework/graphics/Font.h"
 #include "framework/stdctrls/RichEditStrings.h"
 
-TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<TRichEditStrings>(this))
+TRichEdit::TRichEdit(TComponent* AOwner) : TCustomMemo(AOwner), lines_(std::make_unique<TRichEditStrings>(this))
 {
-    SetBounds(0, 0, 185, 89);
-    SetTabStop(true);
-    SetColor(clWindow);
     lines_->OnChange = TNotifyEvent(this, &TRichEdit::LinesChanged);
 }
 
@@ -15,31 +12,15 @@ TRichEdit::~TRichEdit() = default;
 
 TStrings* TRichEdit::Lines() const { return lines_.get(); }
 
+std::string TRichEdit::AccessibleName() const
+{
+    std::string text = lines_->Text();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 void TRichEdit::SetLines(const TStrings* value) { lines_->Assign(value); }
-
-void TRichEdit::SetReadOnly(bool value)
-{
-    if (readOnly_ == value)
-        return;
-    readOnly_ = value;
-    SyncHandle({syStyle});
-}
-
-void TRichEdit::SetScrollBars(TScrollStyle value)
-{
-    if (scrollBars_ == value)
-        return;
-    scrollBars_ = value;
-    SyncHandle({syStyle});
-}
-
-void TRichEdit::SetWordWrap(bool value)
-{
-    if (wordWrap_ == value)
-        return;
-    wordWrap_ = value;
-    SyncHandle({syStyle});
-}
 
 void TRichEdit::UserEdited(TRichDocument document)
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "framework/controls/WinControl.h"
+#include "framework/stdctrls/CustomMemo.h"
 #include "framework/stdctrls/RichDocument.h"
-#include "framework/stdctrls/ScrollStyle.h"
 
 #include <memory>
 
@@ -11,22 +10,19 @@ class TRichEditStrings;
 
 // A text box that shows formatted text. Lines holds one string per paragraph; loading
 // Lines from a stream reads RTF unless PlainText is set.
-class TRichEdit : public TWinControl {
+class TRichEdit : public TCustomMemo {
 public:
     T_CLASS_NAME(TRichEdit)
 
     explicit TRichEdit(TComponent* AOwner);
     ~TRichEdit() override;
     TWidgetKind WidgetKind() const override { return wkRichEdit; }
+    TAccessibleRole AccessibleRole() const override { return arText; }
+    // A text box reads as what it holds.
+    std::string AccessibleName() const override;
 
     TStrings* Lines() const;
     void SetLines(const TStrings* value);
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value);
-    TScrollStyle ScrollBars() const { return scrollBars_; }
-    void SetScrollBars(TScrollStyle value);
-    bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool value);
     bool PlainText() const { return plainText_; }
     void SetPlainText(bool value) { plainText_ = value; }
 
@@ -43,9 +39,6 @@ private:
 
     TRichDocument document_;
     std::unique_ptr<TRichEditStrings> lines_;
-    bool readOnly_ = false;
-    TScrollStyle scrollBars_ = ssNone;
-    bool wordWrap_ = true;
     bool plainText_ = false;
     bool fromUser_ = false;
 };

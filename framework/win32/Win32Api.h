@@ -69,10 +69,15 @@
 #undef MK_LBUTTON
 #undef VK_ESCAPE
 #undef VK_RETURN
+#undef VK_SPACE
+#undef VK_TAB
 #undef WA_ACTIVE
 #undef WA_CLICKACTIVE
 #undef WA_INACTIVE
 #undef WM_ACTIVATE
+#undef WM_KEYDOWN
+#undef WM_KILLFOCUS
+#undef WM_SETFOCUS
 #undef WM_LBUTTONDBLCLK
 #undef WM_LBUTTONDOWN
 #undef WM_LBUTTONUP

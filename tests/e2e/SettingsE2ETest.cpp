@@ -134,10 +134,7 @@ protected:
 
     void Pointer(int x, int y) { display->MovePointer(x, y); }
     // Activates the window titled title (through the window manager) and types keys into it.
-    void KeysTo(const std::string& title, const std::string& keys)
-    {
-        display->Run("xdotool search --name '^" + title + "$' windowactivate --sync %1 key --delay 60 " + keys);
-    }
+    void KeysTo(const std::string& title, const std::string& keys) { display->KeysTo(title, keys); }
     void Click(int x, int y) { display->Click(x, y); }
 
     // A display of its own, with or without a window manager, and the program on it with
@@ -430,9 +427,13 @@ TEST_F(SettingsEndToEnd, helpOpensByItselfAndTheHelpMenuShowsBothWindows)
     EXPECT_FALSE(VirtualDisplay::WaitFor([&] { return !PopupVisible(); }, 1s)) << "the demonstrated popup is pinned";
 
     // Help > How to use this program shows it again; Help > Technical Support the other.
-    KeysTo("Setup", "alt+h o");
+    ASSERT_TRUE(display->MenuKeysTo("Setup", "alt+h", "o")) << "the Help menu did not open";
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return HelpVisible(); }, 10s)) << "Help > How to use did nothing";
-    KeysTo("Setup", "alt+h t");
+    // The window manager activates the shown help window a moment later; let that land
+    // first, or it takes the keys meant for the main window.
+    VirtualDisplay::WaitFor([&] { return display->Run("xdotool getactivewindow getwindowname").find(kHelpTitle) == 0; },
+                            3s);
+    ASSERT_TRUE(display->MenuKeysTo("Setup", "alt+h", "t")) << "the Help menu did not open";
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("Technical Support").empty(); }, 10s))
         << "Help > Technical Support did nothing";
     KeysTo("Technical Support", "Escape");

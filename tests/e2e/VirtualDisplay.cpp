@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -64,7 +65,7 @@ void Terminate(pid_t pid)
 // The display comes from the same script the developer scripts use, so that there is one
 // way of starting one. The script stays as its keeper: it ends the display when told to,
 // or when its input closes because this process went away.
-VirtualDisplay::VirtualDisplay(WindowManager windowManager)
+VirtualDisplay::VirtualDisplay(WindowManager windowManager, QSize screen)
 {
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0)
@@ -74,7 +75,8 @@ VirtualDisplay::VirtualDisplay(WindowManager windowManager)
         close(input[1]);
         return;
     }
-    server_ = Spawn({"bash", XVFB_SCRIPT, "serve", windowManager == WindowManager::Openbox ? "--wm" : "--no-wm"}, {},
+    server_ = Spawn({"bash", XVFB_SCRIPT, "serve", windowManager == WindowManager::Openbox ? "--wm" : "--no-wm"},
+                    {"XVFB_SCREEN=" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24"},
                     input[0], output[1]);
     close(input[0]);
     close(output[1]);
@@ -201,6 +203,46 @@ std::string VirtualDisplay::WindowNamed(const std::string& title) const
 {
     std::string ids = Run("xdotool search --onlyvisible --name '^" + title + "$'");
     return ids.substr(0, ids.find('\n'));
+}
+
+void VirtualDisplay::KeysTo(const std::string& title, const std::string& keys) const
+{
+    // Two commands: chained after the search, xdotool types at the window it found, through
+    // the X test extension while that window has the focus but by a sent event once it has
+    // lost it. A key that hides its window (Enter on a dialog) then has its release sent to
+    // the hidden window, the X server keeps the key down, and it repeats into the next one.
+    Run("xdotool search --name '^" + title + "$' windowactivate --sync %1");
+    Run("xdotool key --delay 60 " + keys);
+}
+
+bool VirtualDisplay::MenuKeysTo(const std::string& title, const std::string& opener, const std::string& keys) const
+{
+    KeysTo(title, opener);
+    if (!WaitFor([&] { return MenuShown(); }, std::chrono::seconds(5)))
+        return false;
+    Run("xdotool key --delay 60 " + keys);
+    return true;
+}
+
+bool VirtualDisplay::MenuShown() const
+{
+    // A menu is a mapped override-redirect child of the root (its window type cannot be
+    // relied on: a menu opened the second time may say "normal"). The window manager's own
+    // such windows are 1×1 and off the screen.
+    std::istringstream children(Run("xwininfo -root -children"));
+    std::string line;
+    while (std::getline(children, line)) {
+        const std::size_t at = line.find("0x");
+        if (at == std::string::npos || line.find_first_not_of(' ') != at)
+            continue;
+        const std::string info = Run("xwininfo -id " + line.substr(at, line.find(' ', at) - at));
+        const std::size_t width = info.find("Width: ");
+        if (info.find("IsViewable") != std::string::npos &&
+            info.find("Override Redirect State: yes") != std::string::npos && width != std::string::npos &&
+            std::atoi(info.c_str() + width + 7) > 1)
+            return true;
+    }
+    return false;
 }
 
 QRect VirtualDisplay::ClientOf(const std::string& title) const

@@ -9,15 +9,16 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
-// An X virtual display of its own (1280×1024, 24 bits), started by tools/xvfb.sh as the
-// scripts start theirs, optionally with a window manager, and the commands that
-// end-to-end checks of the real programs need on it.
+// An X virtual display of its own (1280×1024 unless told otherwise, 24 bits), started by
+// tools/xvfb.sh as the scripts start theirs, optionally with a window manager, and the
+// commands that end-to-end checks of the real programs need on it.
 class VirtualDisplay {
 public:
     enum class WindowManager { None, Openbox };
 
-    explicit VirtualDisplay(WindowManager windowManager = WindowManager::None);
+    explicit VirtualDisplay(WindowManager windowManager = WindowManager::None, QSize screen = QSize(1280, 1024));
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -38,6 +39,14 @@ public:
     // The client area of the window titled exactly title, on the screen, as the X server
     // has it (an empty rectangle when there is none).
     QRect ClientOf(const std::string& title) const;
+    // Activates the window titled exactly title and types keys (xdotool key names) to it.
+    void KeysTo(const std::string& title, const std::string& keys) const;
+    // Opens a menu with opener (e.g. "alt+h") in the window titled title, waits until a
+    // drop-down menu is on the screen and only then types keys into it: a key typed
+    // before the menu has appeared goes to the window instead, and is lost.
+    bool MenuKeysTo(const std::string& title, const std::string& opener, const std::string& keys) const;
+    // Whether a menu is on the screen.
+    bool MenuShown() const;
     void MovePointer(int x, int y) const;
     void Click(int x, int y) const;
 

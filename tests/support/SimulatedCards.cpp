@@ -17,11 +17,12 @@ SimulatedCards::SimulatedCards()
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a directory for the simulated cards");
     dir_ = pattern;
-    for (const char* name : {"CARDDRV_SIM_CONFIG", "CARDDRV_SIM_STATE", "XDG_RUNTIME_DIR"}) {
+    for (const char* name : {"CARDDRV_SIM_CONFIG", "CARDDRV_SIM_STATE", "CARDDRV_SIM_LOG", "XDG_RUNTIME_DIR"}) {
         const char* value = std::getenv(name);
         savedEnv_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
     ::unsetenv("CARDDRV_SIM_CONFIG");
+    ::unsetenv("CARDDRV_SIM_LOG");
     ::setenv("CARDDRV_SIM_STATE", StatePath().c_str(), 1);
 }
 
@@ -64,4 +65,15 @@ simdrv::RegisterFile& SimulatedCards::Registers()
     registers_ = std::move(registers);
     registersPath_ = path;
     return *registers_;
+}
+
+void SimulatedCards::LogAccesses() { ::setenv("CARDDRV_SIM_LOG", (dir_ / "access.log").c_str(), 1); }
+
+std::vector<std::string> SimulatedCards::Accesses() const
+{
+    std::vector<std::string> calls;
+    std::ifstream log(dir_ / "access.log");
+    for (std::string line; std::getline(log, line);)
+        calls.push_back(line.substr(line.find(' ') + 1));
+    return calls;
 }

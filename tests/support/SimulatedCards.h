@@ -14,9 +14,10 @@ class RegisterFile;
 // A private set of simulated cards for one test or benchmark. While the object lives,
 // CARDDRV_SIM_STATE names a state file in a fresh directory of its own (mode 0700, as
 // the simulator demands) and CARDDRV_SIM_CONFIG is unset, so the library offers its
-// built-in cards until Configure writes a card list. Destroying it removes the directory
-// and gives CARDDRV_SIM_CONFIG, CARDDRV_SIM_STATE and XDG_RUNTIME_DIR back the values
-// they had, so a test may also point them elsewhere in between.
+// built-in cards until Configure writes a card list; CARDDRV_SIM_LOG is unset until
+// LogAccesses. Destroying it removes the directory and gives CARDDRV_SIM_CONFIG,
+// CARDDRV_SIM_STATE, CARDDRV_SIM_LOG and XDG_RUNTIME_DIR back the values they had, so a
+// test may also point them elsewhere in between.
 class SimulatedCards {
 public:
     // Throws std::runtime_error when the directory cannot be made.
@@ -37,6 +38,12 @@ public:
     // CARDDRV_SIM_STATE names now, created from the current config when missing. Throws
     // std::runtime_error when the config or the state file cannot be used.
     simdrv::RegisterFile& Registers();
+
+    // Has the library log its register calls to a file in the directory, from its next
+    // scan (GetNumCards) on.
+    void LogAccesses();
+    // The calls logged so far, in order, without their time stamps ("r 0 4 4 0x00000005").
+    std::vector<std::string> Accesses() const;
 
 private:
     std::filesystem::path dir_;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "framework/classes/Set.h"
+
+#include <string>
+
+// What a control is to a screen reader. The screen backend maps it to its own roles.
+enum TAccessibleRole {
+    arPane,
+    arWindow,
+    arPushButton,
+    arCheckBox,
+    arComboBox,
+    arGrouping,
+    arStaticText,
+    arText,
+    arList,
+    arStatusBar,
+    arGraphic
+};
+
+enum TAccessibleStateFlag { asFocusable, asFocused, asCheckable, asChecked };
+using TAccessibleState = TSet<TAccessibleStateFlag>;
+
+// A caption as it reads: "&x" marks an access key, "&&" is an ampersand.
+std::string CaptionText(const std::string& caption);

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/) with clang into build-fuzz/ and runs each, one
+# after the other, on a corpus seeded from the project's own files and the inputs kept
+# in tests/data/fuzz-regressions/. Prints executions, exec/s and coverage per target.
+#
+#   tools/fuzz.sh [-t SECONDS] [-n RUNS] [TARGET...]
+#     -t  stop each target after this many seconds (default 60)
+#     -n  stop each target after this many executions (default: no limit)
+#     TARGET: layout, jpeg, rtf, simconfig (default: all)
+#
+# Fails when a target finds a crash, a leak, a hang or an out-of-memory; the input is
+# left in build-fuzz/findings/ (fix it, then keep it in tests/data/fuzz-regressions/).
+# The corpus grows in build-fuzz/corpus/ from run to run.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=60
+runs=0
+while getopts "t:n:" opt; do
+  case $opt in
+    t) seconds=$OPTARG ;;
+    n) runs=$OPTARG ;;
+    *) sed -n '6,9p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(layout jpeg rtf simconfig)
+
+"$top/tools/setup.sh"
+dir="$top/build-fuzz"
+mkdir -p "$dir"
+if ! CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIO_FUZZ=ON \
+    -DDIO_BUILD_TESTS=OFF -DDIO_BUILD_BENCHMARKS=OFF > "$dir/configure.log" 2>&1; then
+  cat "$dir/configure.log"
+  exit 1
+fi
+cmake --build "$dir" -j "$(nproc)" --target fuzz_targets
+
+# Seeds: the project's own files, rebuilt every run.
+seeds="$dir/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"/{layout,jpeg,rtf,simconfig}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+photo="$top/settings/data/card.jpg"
+cp "$photo" "$seeds/jpeg/card.jpg"
+djpeg -scale 1/8 "$photo" > "$work/small.ppm"
+cjpeg -progressive "$work/small.ppm" > "$seeds/jpeg/small-progressive.jpg"
+cjpeg "$work/small.ppm" > "$seeds/jpeg/small-baseline.jpg"
+cjpeg -grayscale "$work/small.ppm" > "$seeds/jpeg/small-grey.jpg"
+cjpeg -arithmetic "$work/small.ppm" > "$seeds/jpeg/small-arithmetic.jpg"
+cjpeg -restart 1 -sample 2x2 "$work/small.ppm" > "$seeds/jpeg/small-restart-subsampled.jpg"
+djpeg -scale 1/2 -bmp "$seeds/jpeg/small-baseline.jpg" > "$work/tiny.bmp"
+djpeg -scale 1/2 -colors 16 -bmp "$seeds/jpeg/small-baseline.jpg" > "$work/tiny-16.bmp"
+
+cp "$top/switchbox/MainUnit.lyt" "$top"/tests/data/layouts/*.lyt "$top"/tests/data/setupctrls/*.lyt "$seeds/layout/"
+# The settings window with small pictures of each kind in place of the photograph
+# (which the jpeg target has), so inputs stay small and mutations fast.
+for picture in "$seeds/jpeg/small-progressive.jpg:TJPEGImage" "$work/tiny.bmp:TBitmap" \
+    "$work/tiny-16.bmp:TBitmap"; do
+  file=${picture%%:*}
+  class=${picture##*:}
+  seed="$seeds/layout/template-$(basename "${file%.*}").lyt"
+  cp "$top/settings/template.lyt" "$seed"
+  python3 "$top/tools/layout_picture.py" "$seed" "$file" "$class"
+done
+
+"$dir/fuzz/help_document_seeds" "$seeds/rtf"
+
+cp "$top"/tests/data/switchbox/*.conf "$seeds/simconfig/"
+awk '/^## Config format/ { f = 1 } f && /^```$/ { if (++n == 2) exit; next } f && n == 1' \
+  "$top/simdrv/README.md" > "$seeds/simconfig/readme-example.conf"
+
+mkdir -p "$dir/findings"
+status=0
+for t in "${targets[@]}"; do
+  corpus="$dir/corpus/$t"
+  kept="$top/tests/data/fuzz-regressions/$t"
+  mkdir -p "$corpus"
+  dirs=("$corpus" "$seeds/$t")
+  [ -d "$kept" ] && dirs+=("$kept")
+  args=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-")
+  [ "$runs" -gt 0 ] && args+=(-runs="$runs")
+  # The photograph (78 KB) takes the decoder tens of milliseconds; cut to this size it
+  # still starts mutations from a real progressive header, at a fraction of the cost.
+  [ "$t" = jpeg ] && args+=(-max_len=16384)
+  [ -f "$top/fuzz/$t.dict" ] && args+=(-dict="$top/fuzz/$t.dict")
+  log="$dir/fuzz_$t.log"
+  if "$dir/fuzz/fuzz_$t" "${args[@]}" "${dirs[@]}" > "$log" 2>&1; then
+    result=ok
+  else
+    result=FAILED
+    status=1
+  fi
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
+  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1)
+  echo "fuzz_$t: $result, ${execs:-?} executions, ${rate:-?} exec/s, $cov, peak RSS ${rss:-?} MB"
+  if [ $result = FAILED ]; then
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written|.*fuzzer: )' "$log" || tail -30 "$log"
+  fi
+done
+exit $status
