@@ -3,4 +3,14 @@
 
 #include "framework/forms/RunApplication.h"
 
-int main() { return RunApplication(MainForm); }
+#ifdef _WIN32
+#include "DriverBinding.h"
+#endif
+
+int main()
+{
+#ifdef _WIN32
+    BindDriverAtStartup();
+#endif
+    return RunApplication(MainForm);
+}

@@ -309,4 +309,25 @@ TEST_F(SwitchboxUnderWine, outputClickReachesTheSimulatedDriver)
     Save("switchbox-running");
 }
 
+// The switchbox binds its driver from its own folder and the system folders only: a
+// CARDDRV.dll in the current folder is not taken, and the program stops at once with the
+// loader's message, as when the driver is missing.
+TEST_F(SwitchboxUnderWine, aDriverInTheCurrentFolderOnlyIsNotLoaded)
+{
+    const std::string app = work + "/app", current = work + "/current";
+    std::filesystem::create_directories(app);
+    std::filesystem::create_directories(current);
+    std::filesystem::copy_file(Program("switchbox.exe"), app + "/switchbox.exe");
+    std::filesystem::copy_file(Program("CARDDRV.dll"), current + "/CARDDRV.dll");
+    const pid_t pid = display->LaunchCommand(
+        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", current, Env("WINE_RUN"), app + "/switchbox.exe"},
+        simEnv);
+    ASSERT_GT(pid, 0);
+    const std::string stop = "switchbox.exe - System Error";
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed(stop).empty(); }, kDeadline))
+        << "no message that the driver was not found";
+    EXPECT_TRUE(display->WindowNamed(kSwitchboxTitle).empty()) << "the switchbox took the current folder's driver";
+    Save("switchbox-driver-only-in-current-folder");
+}
+
 } // namespace

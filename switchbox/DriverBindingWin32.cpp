@@ -1,0 +1,68 @@
+#include "DriverBinding.h"
+
+#include <string>
+
+#include <windows.h>
+
+#include <delayimp.h>
+
+namespace {
+
+constexpr char kDriver[] = "CARDDRV.dll";
+// What the Windows loader exits with when an import cannot be bound.
+constexpr UINT kDllNotFound = 0xC0000135;
+constexpr UINT kEntryPointNotFound = 0xC0000139;
+
+std::string ProgramName()
+{
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string full(path, n);
+    const std::size_t slash = full.find_last_of("\\/");
+    return slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+// The loader's own words; no way back from here, as there is none from a failed load.
+[[noreturn]] void StopLikeTheLoader(unsigned notify, PDelayLoadInfo info)
+{
+    std::string text, title;
+    UINT code;
+    if (notify == dliFailLoadLib) {
+        text = "The code execution cannot proceed because " + std::string(info->szDll) +
+               " was not found. Reinstalling the program may fix this problem.";
+        title = ProgramName() + " - System Error";
+        code = kDllNotFound;
+    } else {
+        const std::string entry =
+            info->dlp.fImportByName ? info->dlp.szProcName : "#" + std::to_string(info->dlp.dwOrdinal);
+        text = "The procedure entry point " + entry + " could not be located in the dynamic link library " +
+               info->szDll + ".";
+        title = ProgramName() + " - Entry Point Not Found";
+        code = kEntryPointNotFound;
+    }
+    MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
+    ExitProcess(code);
+}
+
+FARPROC WINAPI LoadFromSafeFolders(unsigned notify, PDelayLoadInfo info)
+{
+    if (notify != dliNotePreLoadLibrary)
+        return nullptr;
+    HMODULE library = LoadLibraryExA(info->szDll, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    // Stopped here: given nothing, the delay-load helper would go on to LoadLibraryA, whose
+    // search ends in the current folder.
+    if (!library)
+        StopLikeTheLoader(dliFailLoadLib, info);
+    return reinterpret_cast<FARPROC>(library);
+}
+
+FARPROC WINAPI BindingFailed(unsigned notify, PDelayLoadInfo info) { StopLikeTheLoader(notify, info); }
+
+} // namespace
+
+void BindDriverAtStartup()
+{
+    __pfnDliNotifyHook2 = LoadFromSafeFolders;
+    __pfnDliFailureHook2 = BindingFailed;
+    __HrLoadAllImportsForDll(kDriver);
+}
