@@ -129,6 +129,10 @@ main=$(window 'Card Guide')
 window 'PCIe-KRT-24 Cards installed' >/dev/null
 xdotool windowactivate --sync "$main" && xdotool key --delay 80 alt+c v
 calib=$(window 'Calibration view')
+# Both windows open where the system places new windows, one over the other; the view is
+# moved aside as a user would, once its first second (while its place is held) is over.
+sleep 1.5
+xdotool windowmove --sync "$calib" 880 110
 client "$calib"
 xdotool mousemove $((X + 204 + 37)) $((Y + 8 + 12)) click 1 # Start
 sleep 1
