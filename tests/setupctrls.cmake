@@ -12,11 +12,6 @@ add_project_test(SetupCtrlsTest LABEL integration
 target_compile_definitions(SetupCtrlsTest PRIVATE
   SETUPCTRLS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data/setupctrls")
 
-# The board view controls on the model alone, whose headless backend makes no windows.
-add_project_test(SetupCtrlsHeadlessTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsHeadlessTest.cpp
-  LIBS setupctrls)
-
 # The setup supporter with its header line, help and support windows.
 add_project_test(SetupSupporterTest LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupSupporterTest.cpp

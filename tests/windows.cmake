@@ -18,47 +18,10 @@ function(add_project_test name)
   set_tests_properties(${name} PROPERTIES LABELS "windows;${T_LABEL}" RUN_SERIAL ${serial})
 endfunction()
 
-# The model on its own.
-add_project_test(FrameworkTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CodePage1252Test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/FrameworkComponentTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/FrameworkGeometryTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/FrameworkMessagesTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/FrameworkLayoutReaderTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/FrameworkTimersIdleTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/LabelTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/RichEditTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/RtfReaderTest.cpp
-  LIBS framework)
-target_compile_definitions(FrameworkTest PRIVATE
-  FRAMEWORK_LAYOUT_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")
-
-add_project_test(GraphicsTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GraphicsColorFontTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/GraphicsCanvasTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/GraphicsBitmapTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/GraphicsPictureTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/JPEGImageTest.cpp
-  LIBS framework JPEG::JPEG)
-
-add_project_test(LayoutParserTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LayoutParserTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StringsTest.cpp
-  LIBS framework)
-target_compile_definitions(LayoutParserTest PRIVATE
-  LAYOUT_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")
-
-add_project_test(BlendRingTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/BlendRingTest.cpp
-  LIBS setupctrls_blend)
-
-add_project_test(CardPhotoTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CardPhotoTest.cpp
-  LIBS JPEG::JPEG)
-target_compile_definitions(CardPhotoTest PRIVATE
-  CARD_JPEG="${PROJECT_SOURCE_DIR}/settings/data/card.jpg"
-  MAIN_ICON="${PROJECT_SOURCE_DIR}/settings/data/MAINICON.ico")
-
-add_project_test(SetupCtrlsHeadlessTest LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SetupCtrlsHeadlessTest.cpp
-  LIBS setupctrls)
+# The suites that need no screen backend, as the Linux build registers them.
+include(${CMAKE_CURRENT_LIST_DIR}/frameworkmodel.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/graphics.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/layoutparser.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/blendring.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cardphoto.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/setupctrlsheadless.cmake)
