@@ -169,6 +169,20 @@ TEST_F(SettingsUnderWine, ringMatchesTheLinuxBlendAndItsPopupOpensByPointer)
     QRect help;
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !(help = display->ClientOf(kHelpTitle)).isEmpty(); }, kDeadline))
         << "the help window did not open by itself";
+    // Painted: the help text's dark grey title on its grey box.
+    EXPECT_TRUE(VirtualDisplay::WaitFor(
+        [&] {
+            const QImage shot = display->Screenshot();
+            int darkGrey = 0;
+            for (int y = help.top(); y < help.bottom(); ++y)
+                for (int x = help.left(); x < help.right(); ++x) {
+                    const QRgb p = shot.pixel(x, y);
+                    darkGrey += qRed(p) == 64 && qGreen(p) == 64 && qBlue(p) == 64;
+                }
+            return darkGrey > 200;
+        },
+        kDeadline))
+        << "the help text is not on the screen";
     Save("settings-help");
     display->Click(help.center().x(), help.bottom() - 8 - 12);
     QRect popup;
