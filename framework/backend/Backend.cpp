@@ -1,5 +1,6 @@
 #include "framework/backend/Backend.h"
 
+#include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/MessageBox.h"
 #include "framework/graphics/Font.h"
@@ -7,6 +8,7 @@
 #include "framework/testing/ManualClock.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 TBackendFactory& ScreenBackendFactory()
@@ -108,4 +110,19 @@ std::unique_ptr<TBackend> CreateScreenBackend()
 {
     TBackendFactory factory = ScreenBackendFactory();
     return factory ? factory() : nullptr;
+}
+
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty,
+                        bool& failed)
+{
+    try {
+        control->PaintHandler(surface, origin, dirty);
+        failed = false;
+    } catch (...) {
+        if (!failed) {
+            failed = true;
+            std::exception_ptr error = std::current_exception();
+            Backend().Post([error, control] { Guarded(control, [&] { std::rethrow_exception(error); }); });
+        }
+    }
 }

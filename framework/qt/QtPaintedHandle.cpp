@@ -154,19 +154,7 @@ void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
     if (control_->ControlStyle().Contains(csOpaque))
         image.fill(Qt::white); // an opaque control paints everything; this only hides a lapse
     TSurface surface{image.bits(), image.width(), image.height(), image.bytesPerLine(), scale};
-    try {
-        control_->PaintHandler(surface, {-area.x(), -area.y()}, painted);
-        failed_ = false;
-    } catch (...) {
-        // Reported once from the loop, not from inside the paint, which would repeat it
-        // on every repaint behind the message box.
-        if (!failed_) {
-            failed_ = true;
-            std::exception_ptr error = std::current_exception();
-            TWinControl* control = control_;
-            Backend().Post([error, control] { Guarded(control, [&] { std::rethrow_exception(error); }); });
-        }
-    }
+    PaintReportingOnce(control_, surface, {-area.x(), -area.y()}, painted, failed_);
     if (!painter)
         return;
     painter->drawImage(area.topLeft(), image);

@@ -2,12 +2,10 @@
 
 #include "framework/backend/Backend.h"
 #include "framework/controls/WinControl.h"
-#include "framework/forms/Application.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/win32/Win32Api.h"
 
 #include <cstdint>
-#include <exception>
 #include <vector>
 
 void Win32Painter::Paint(HDC__* dc, const TRect& dirty)
@@ -30,19 +28,7 @@ void Win32Painter::Paint(HDC__* dc, const TRect& dirty)
     const std::uint32_t background = control_->ControlStyle().Contains(csOpaque) ? 0x00FFFFFFu : 0u;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), background);
     const TSurface surface{reinterpret_cast<std::uint8_t*>(pixels.data()), w, h, static_cast<std::ptrdiff_t>(w) * 4};
-    try {
-        control_->PaintHandler(surface, {-extent.Left, -extent.Top}, extent);
-        failed_ = false;
-    } catch (...) {
-        // Reported once from the loop, not from inside the paint, which would repeat it
-        // on every repaint behind the message box.
-        if (!failed_) {
-            failed_ = true;
-            std::exception_ptr error = std::current_exception();
-            TWinControl* control = control_;
-            Backend().Post([error, control] { Guarded(control, [&] { std::rethrow_exception(error); }); });
-        }
-    }
+    PaintReportingOnce(control_, surface, {-extent.Left, -extent.Top}, extent, failed_);
     if (!dc)
         return;
     BITMAPINFO info{};
