@@ -277,6 +277,12 @@ void TBoardImage::CMWantSpecialKey(TMessage& Message)
 {
     if (Message.WParam != VK_TAB || !hasFocus_)
         return;
+    // Tab is the keyboard in use even where it has nowhere to go (a board with one
+    // highlight, the only stop in its window): the focus mark shows where the focus stays.
+    if (!keyboardUsed_) {
+        keyboardUsed_ = true;
+        InvalidateHighlight(FocusedHighlight());
+    }
     const bool back = TShiftState::FromBits(static_cast<std::uint64_t>(Message.LParam)).Contains(ssShift);
     Message.Result = NextHighlight(!back) ? 1 : 0;
 }

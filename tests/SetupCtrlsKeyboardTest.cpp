@@ -142,6 +142,21 @@ TEST_F(SetupCtrlsKeyboard, focusMarkShowsOnceTheKeyboardIsUsedOverThePicturesNot
     EXPECT_TRUE(ShowsItsPicture(Grab(board), c)) << "the mark stays after focus left";
 }
 
+// The settings window as it ships: one highlight, and the board the window's only stop.
+TEST_F(SetupCtrlsKeyboard, tabWithNowhereToGoStillShowsTheFocusMark)
+{
+    b->SetVisible(false);
+    c->SetVisible(false);
+    after->SetVisible(false);
+    board->SetFocus();
+    Settle();
+    ASSERT_TRUE(ShowsItsPicture(Grab(board), a));
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(BoardHasFocus());
+    EXPECT_EQ(board->FocusedHighlight(), a);
+    EXPECT_FALSE(ShowsItsPicture(Grab(board), a)) << "no focus mark after Tab";
+}
+
 TEST_F(SetupCtrlsKeyboard, screenReaderSeesEveryHighlightAndCanPressIt)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(board));
