@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kDriver[] = "CARDDRV.dll";
 // What the Windows loader exits with when an import cannot be bound.
 constexpr UINT kDllNotFound = 0xC0000135;
 constexpr UINT kEntryPointNotFound = 0xC0000139;
@@ -60,9 +59,23 @@ FARPROC WINAPI BindingFailed(unsigned notify, PDelayLoadInfo info) { StopLikeThe
 
 } // namespace
 
+// The driver's delay-load descriptor, from its import library. (The linker leaves the
+// image's delay-import directory empty, so the runtime's own "load all imports" cannot find
+// it by the library's name.)
+extern "C" const ImgDelayDescr __DELAY_IMPORT_DESCRIPTOR_libCARDDRV_delay_a;
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC* entry);
+
 void BindDriverAtStartup()
 {
     __pfnDliNotifyHook2 = LoadFromSafeFolders;
     __pfnDliFailureHook2 = BindingFailed;
-    __HrLoadAllImportsForDll(kDriver);
+    // Every import the program has from the driver, bound now through the delay-load helper
+    // (which stops the program on the first one missing).
+    const ImgDelayDescr& driver = __DELAY_IMPORT_DESCRIPTOR_libCARDDRV_delay_a;
+    char* image = reinterpret_cast<char*>(&__ImageBase);
+    auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(image + driver.rvaINT);
+    auto* entries = reinterpret_cast<FARPROC*>(image + driver.rvaIAT);
+    for (; names->u1.AddressOfData != 0; ++names, ++entries)
+        __delayLoadHelper2(&driver, entries);
 }

@@ -25,3 +25,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/layoutparser.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/blendring.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cardphoto.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/setupctrlsheadless.cmake)
+
+# A driver that lacks the export the switchbox calls only on a click, for the end-to-end
+# check that the switchbox binds every import at start-up (bin/carddrv-without-RelOutPortL).
+file(READ ${PROJECT_SOURCE_DIR}/simdrv/CARDDRV.map driver_map)
+string(REPLACE " RelOutPortL;" "" standin_map "${driver_map}")
+if(standin_map STREQUAL driver_map)
+  message(FATAL_ERROR "simdrv/CARDDRV.map does not export RelOutPortL")
+endif()
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/carddrv-without/RelOutPortL.map "${standin_map}")
+add_simulated_driver(carddrv_without_RelOutPortL ${CMAKE_CURRENT_BINARY_DIR}/carddrv-without/RelOutPortL.map)
+set_target_properties(carddrv_without_RelOutPortL PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/carddrv-without-RelOutPortL)

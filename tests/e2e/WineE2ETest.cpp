@@ -344,4 +344,22 @@ TEST_F(SwitchboxUnderWine, aDriverInTheCurrentFolderOnlyIsNotLoaded)
     Save("switchbox-driver-only-in-current-folder");
 }
 
+// Every import is bound at start-up: a driver that lacks the export the switchbox calls
+// only on a click stops it at once, with the loader's message naming the export.
+TEST_F(SwitchboxUnderWine, aDriverLackingAnExportStopsItAtStartUp)
+{
+    const std::string app = work + "/app";
+    std::filesystem::create_directories(app);
+    std::filesystem::copy_file(Program("switchbox.exe"), app + "/switchbox.exe");
+    std::filesystem::copy_file(Env("WINDOWS_PROGRAMS") + "/bin/carddrv-without-RelOutPortL/CARDDRV.dll",
+                               app + "/CARDDRV.dll");
+    const pid_t pid = display->LaunchCommand({Env("WINE_RUN"), app + "/switchbox.exe"}, simEnv);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(VirtualDisplay::WaitFor(
+        [&] { return !display->WindowNamed("switchbox.exe - Entry Point Not Found").empty(); }, kDeadline))
+        << "no message that an export is missing";
+    EXPECT_TRUE(display->WindowNamed(kSwitchboxTitle).empty()) << "the switchbox started without RelOutPortL";
+    Save("switchbox-driver-lacking-an-export");
+}
+
 } // namespace
