@@ -76,11 +76,36 @@ std::string BitHeader(int channels)
     return row;
 }
 
+// How a card misbehaves towards the programs, so that what they show can be told apart
+// from what its registers hold: "  (query fails, reads take 50 ms)", or nothing.
+std::string Misbehaviour(const simdrv::CardConfig& c)
+{
+    std::vector<std::string> notes;
+    if (c.queryFails)
+        notes.push_back("query fails");
+    if (c.reportedNameSize)
+        notes.push_back("reports name size " + std::to_string(*c.reportedNameSize));
+    if (c.unterminatedName)
+        notes.push_back("name unterminated");
+    if (c.ioFails)
+        notes.push_back("register calls fail");
+    if (c.readDelayMs > 0)
+        notes.push_back("reads take " + std::to_string(c.readDelayMs) + " ms");
+    std::string out;
+    for (const std::string& note : notes)
+        out += (out.empty() ? "  (" : ", ") + note;
+    return out.empty() ? out : out + ")";
+}
+
 std::string Describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
 {
     std::string out = "state " + path + "  loopback " + (regs.Loopback() ? "on" : "off") + "\n";
-    if (cfg.countOverride)
-        out += "GetNumCards reports " + std::to_string(*cfg.countOverride) + "\n";
+    if (cfg.failAll)
+        out += "every driver call fails\n";
+    if (cfg.countOverride || cfg.failAll)
+        out += "GetNumCards reports " + std::to_string(cfg.ReportedCount()) + "\n";
+    if (cfg.repeatLastCard && !cfg.cards.empty())
+        out += "indices past card " + std::to_string(cfg.cards.size() - 1) + " answer as it does\n";
     if (cfg.cards.empty())
         out += "no cards configured\n";
     for (std::size_t i = 0; i < cfg.cards.size(); ++i) {
@@ -90,7 +115,7 @@ std::string Describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs
         char id[16];
         std::snprintf(id, sizeof id, "0x%04X", c.deviceId);
         out += "card " + std::to_string(i) + "  device " + id + "  " + std::to_string(channels) + " channels  \"" +
-               c.name + "\"" + (c.queryFails ? "  (query fails)" : "") + "\n";
+               c.name + "\"" + Misbehaviour(c) + "\n";
         const uint32_t outputs = regs.Read(card, CARDDRV_REG_OUTPUTS, 4);
         const uint32_t inputs = regs.Read(card, CARDDRV_REG_INPUTS, 4);
         out += "  bit      " + BitHeader(channels) + "\n";

@@ -1,16 +1,12 @@
 // The cardsim tool: a separate process that watches and drives the registers of a
 // program using the simulated driver library, through the same state file.
 #include "tests/SimDriverFixture.h"
+#include "tests/support/ChildProcess.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +66,31 @@ TEST_F(Cardsim, resetRestoresTheConfiguredRegistersAndLoopback)
     EXPECT_EQ(Driver().inL(1, CARDDRV_REG_INPUTS), 0u) << "reset turns loopback off again";
 }
 
+// A program on a misbehaving card shows less than the registers hold; show says why.
+TEST_F(Cardsim, showTellsHowTheConfiguredCardsMisbehave)
+{
+    const struct {
+        const char* config;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"card 0x0FD0 \"A\" query-fails name-size=300 unterminated io-fails read-delay-ms=50\n",
+         {"\"A\"  (query fails, reports name size 300, name unterminated, register calls fail, reads take 50 ms)\n"}},
+        {"card 0x0FD0 \"A\"\n", {"\"A\"\n"}},
+        {"fail-all\ncard 0x0FD0 \"A\"\n", {"every driver call fails\n", "GetNumCards reports -1\n"}},
+        {"fail-all\ncount 2\ncard 0x0FD0 \"A\"\n", {"GetNumCards reports 2\n"}},
+        {"repeat-last-card\ncount 9\ncard 0x0FD0 \"A\"\ncard 0x0FC0 \"B\"\n",
+         {"GetNumCards reports 9\n", "indices past card 1 answer as it does\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        UseConfig(c.config);
+        const CommandResult r = RunCardsim("show");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(r.output.find(line), std::string::npos) << line << "in\n" << r.output;
+    }
+}
+
 TEST_F(Cardsim, findsTheLibrarysDefaultStateFile)
 {
     ::unsetenv("CARDDRV_SIM_STATE");
@@ -125,37 +146,6 @@ TEST_F(Cardsim, rejectsBadUsage)
     EXPECT_NE(r.output.find("unknown card option 'oops'"), std::string::npos) << r.output;
 }
 
-// Reads from `fd` until `done(text)` holds; gives up after 10 s without output.
-bool ReadUntil(int fd, std::string& text, const std::function<bool(const std::string&)>& done)
-{
-    while (!done(text)) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
-            return false;
-        char buf[1024];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Reads from `fd` until its writer closes it; false after 10 s without output.
-bool ReadToEnd(int fd, std::string& text)
-{
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
-            return false;
-        char buf[1024];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return n == 0;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-}
-
 std::size_t Occurrences(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
@@ -164,65 +154,35 @@ std::size_t Occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
+// The first block that watch prints has the two cards' input rows.
+bool PrintedBothCards(const ChildProcess& watch) { return Occurrences(watch.Out(), "  inputs ") >= 2; }
+
 TEST_F(Cardsim, watchReprintsOnChangeAndStopsOnCtrlC)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::execl(SIMDRV_CARDSIM_PATH, "cardsim", "watch", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    const bool firstBlock =
-        ReadUntil(fds[0], out, [](const std::string& t) { return Occurrences(t, "  inputs ") >= 2; });
-    EXPECT_TRUE(firstBlock) << out;
-    if (firstBlock) {
-        Driver().outL(0, CARDDRV_REG_OUTPUTS, 0xA5);
-        EXPECT_TRUE(ReadUntil(fds[0], out, [](const std::string& t) {
-            return t.find("0x000000A5") != std::string::npos;
-        })) << out;
-        EXPECT_EQ(Occurrences(out, "---\n"), 2u) << out;
-    }
-    ::kill(pid, firstBlock ? SIGINT : SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(fds[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ChildProcess watch({SIMDRV_CARDSIM_PATH, "watch"});
+    ASSERT_TRUE(watch.WaitUntil([&] { return PrintedBothCards(watch); })) << watch.Out() << watch.Err();
+
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0xA5);
+    EXPECT_TRUE(watch.WaitUntil([&] { return watch.Out().find("0x000000A5") != std::string::npos; })) << watch.Out();
+    EXPECT_EQ(Occurrences(watch.Out(), "---\n"), 2u) << watch.Out();
+
+    watch.Signal(SIGINT);
+    ASSERT_TRUE(watch.WaitForExit()) << "watch still running after Ctrl-C";
+    EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
 }
 
 TEST_F(Cardsim, watchStopsWithAnErrorWhenTheStateFileIsTruncated)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::execl(SIMDRV_CARDSIM_PATH, "cardsim", "watch", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    const bool firstBlock =
-        ReadUntil(fds[0], out, [](const std::string& t) { return Occurrences(t, "  inputs ") >= 2; });
-    EXPECT_TRUE(firstBlock) << out;
+    ChildProcess watch({SIMDRV_CARDSIM_PATH, "watch"});
+    ASSERT_TRUE(watch.WaitUntil([&] { return PrintedBothCards(watch); })) << watch.Out() << watch.Err();
+
     fs::resize_file(Cards.StatePath(), 0);
-    const bool ended = ReadToEnd(fds[0], out);
-    EXPECT_TRUE(ended) << "watch still running\n" << out;
-    if (!ended)
-        ::kill(pid, SIGKILL);
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << out;
-    EXPECT_NE(out.find("cardsim: lost the state file: " + Cards.StatePath().string() + " shrank or grew to 0 bytes"),
-              std::string::npos)
-        << out;
+    ASSERT_TRUE(watch.WaitForExit()) << "watch still running\n" << watch.Out();
+    EXPECT_EQ(watch.ExitCode(), 1) << watch.Out();
+    EXPECT_NE(
+        watch.Err().find("cardsim: lost the state file: " + Cards.StatePath().string() + " shrank or grew to 0 bytes"),
+        std::string::npos)
+        << watch.Err();
 }
 
 } // namespace

@@ -22,7 +22,7 @@ add_project_test(SimDriverLibraryTest LABEL unit
   LIBS simdrv_test_fixture)
 add_project_test(CardsimTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CardsimTest.cpp
-  LIBS simdrv_test_fixture)
+  LIBS simdrv_test_fixture test_child_process)
 add_project_test(SimDriverLoaderTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverLoaderTest.cpp
   LIBS simdrv_test_fixture)
