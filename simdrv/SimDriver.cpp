@@ -109,8 +109,8 @@ struct Driver {
     {
         if (logFd < 0)
             return;
-        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        const auto now =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
         char line[96];
         const int n = std::snprintf(line, sizeof line, "%lld %c %d %d %d 0x%08X\n", static_cast<long long>(now.count()),
                                     kind, card, offset, width, value);

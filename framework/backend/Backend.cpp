@@ -112,8 +112,7 @@ std::unique_ptr<TBackend> CreateScreenBackend()
     return factory ? factory() : nullptr;
 }
 
-void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty,
-                        bool& failed)
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed)
 {
     try {
         control->PaintHandler(surface, origin, dirty);

@@ -82,8 +82,7 @@ void SetBackend(std::unique_ptr<TBackend> backend);
 // reported once, posted to the loop: reported from inside the paint, the report would come
 // again with every repaint behind its message box. `failed` holds that it was reported
 // until a paint succeeds.
-void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty,
-                        bool& failed);
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed);
 
 // A screen backend library registers its factory when the program is loaded; Initialize
 // then brings it up. Without one (the model's unit tests) the headless defaults stay.

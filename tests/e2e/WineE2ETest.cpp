@@ -334,8 +334,7 @@ TEST_F(SwitchboxUnderWine, aDriverInTheCurrentFolderOnlyIsNotLoaded)
     std::filesystem::copy_file(Program("switchbox.exe"), app + "/switchbox.exe");
     std::filesystem::copy_file(Program("CARDDRV.dll"), current + "/CARDDRV.dll");
     const pid_t pid = display->LaunchCommand(
-        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", current, Env("WINE_RUN"), app + "/switchbox.exe"},
-        simEnv);
+        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", current, Env("WINE_RUN"), app + "/switchbox.exe"}, simEnv);
     ASSERT_GT(pid, 0);
     const std::string stop = "switchbox.exe - System Error";
     EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed(stop).empty(); }, kDeadline))
