@@ -252,14 +252,10 @@ bool Win32FormHandle::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, 
 {
     TCustomForm* form = Form();
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        painter_.Paint(dc, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
-        EndPaint(hwnd_, &ps);
+    case WM_PAINT:
+        painter_.PaintWindow(hwnd_);
         result = 0;
         return true;
-    }
     case WM_ERASEBKGND: result = 1; return true;
     case WM_CLOSE:
         // The model decides: closing may only hide the form, or end the program.

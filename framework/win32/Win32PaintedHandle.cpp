@@ -18,14 +18,10 @@ Win32PaintedHandle::Win32PaintedHandle(TWinControl* control) : Win32Handle(contr
 bool Win32PaintedHandle::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        painter_.Paint(dc, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
-        EndPaint(hwnd_, &ps);
+    case WM_PAINT:
+        painter_.PaintWindow(hwnd_);
         result = 0;
         return true;
-    }
     case WM_ERASEBKGND: result = 1; return true; // the paint covers everything
     default: return Win32Handle::HandleMessage(msg, wParam, lParam, result);
     }

@@ -41,3 +41,11 @@ void Win32Painter::Paint(HDC__* dc, const TRect& dirty)
     SetDIBitsToDevice(dc, extent.Left, extent.Top, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
                       static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
 }
+
+void Win32Painter::PaintWindow(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    Paint(dc, Rect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
+    EndPaint(window, &ps);
+}

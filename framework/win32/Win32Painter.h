@@ -3,6 +3,7 @@
 #include "framework/classes/Types.h"
 
 struct HDC__;
+struct HWND__;
 class TWinControl;
 
 // Paints a control's client area the model draws: the dirty part (client coordinates)
@@ -14,6 +15,9 @@ public:
     explicit Win32Painter(TWinControl* control) : control_(control) {}
 
     void Paint(HDC__* dc, const TRect& dirty);
+    // Answers WM_PAINT for the control's window: what needs painting, between BeginPaint
+    // and EndPaint.
+    void PaintWindow(HWND__* window);
 
 private:
     TWinControl* control_;
