@@ -3,9 +3,11 @@
 # after the other, on a corpus seeded from the project's own files and the inputs kept
 # in tests/data/fuzz-regressions/. Prints executions, exec/s and coverage per target.
 #
-#   tools/fuzz.sh [-t SECONDS] [-n RUNS] [TARGET...]
+#   tools/fuzz.sh [-t SECONDS] [-n RUNS] [-j JOBS] [TARGET...]
 #     -t  stop each target after this many seconds (default 60)
 #     -n  stop each target after this many executions (default: no limit)
+#     -j  fuzz each target in this many processes at once (libFuzzer's fork mode;
+#         default 1: one process, as CI runs it)
 #     TARGET: layout, jpeg, rtf, simconfig (default: all)
 #
 # Fails when a target finds a crash, a leak, a hang or an out-of-memory; the input is
@@ -15,11 +17,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=60
 runs=0
-while getopts "t:n:" opt; do
+jobs=1
+while getopts "t:n:j:" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
     n) runs=$OPTARG ;;
-    *) sed -n '6,9p' "$0" >&2; exit 2 ;;
+    j) jobs=$OPTARG ;;
+    *) sed -n '6,11p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -81,6 +85,9 @@ for t in "${targets[@]}"; do
   [ -d "$kept" ] && dirs+=("$kept")
   args=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-")
   [ "$runs" -gt 0 ] && args+=(-runs="$runs")
+  # Fork mode passes over timeouts and out-of-memory inputs unless told otherwise; here
+  # they are findings, as in one process.
+  [ "$jobs" -gt 1 ] && args+=(-fork="$jobs" -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0)
   # The photograph (78 KB) takes the decoder tens of milliseconds; cut to this size it
   # still starts mutations from a real progressive header, at a fraction of the cost.
   [ "$t" = jpeg ] && args+=(-max_len=16384)
@@ -92,11 +99,20 @@ for t in "${targets[@]}"; do
     result=FAILED
     status=1
   fi
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1)
-  echo "fuzz_$t: $result, ${execs:-?} executions, ${rate:-?} exec/s, $cov, peak RSS ${rss:-?} MB"
+  if [ "$jobs" -gt 1 ]; then
+    # The parent's progress lines add up its jobs: "#RUNS: cov: ... exec/s RATE ... time: Ns".
+    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1)
+    execs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<< "$last")
+    elapsed=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<< "$last")
+    rate=$([ -n "$execs" ] && [ "${elapsed:-0}" -gt 0 ] && echo $((execs / elapsed)) || echo ?)
+    echo "fuzz_$t: $result, ${execs:-?} executions in $jobs processes, $rate exec/s, $cov, ${elapsed:-?} s"
+  else
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
+    echo "fuzz_$t: $result, ${execs:-?} executions, ${rate:-?} exec/s, $cov, peak RSS ${rss:-?} MB"
+  fi
   if [ $result = FAILED ]; then
     grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written|.*fuzzer: )' "$log" || tail -30 "$log"
   fi
