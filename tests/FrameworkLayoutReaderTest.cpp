@@ -225,6 +225,11 @@ const BadLayout kBadLayouts[] = {
     {"duplicate name", "object F: TTestForm\n  object T1: TTimer\n  end\n  object t1: TTimer\n  end\nend\n", 4, "t1"},
     {"layout for another class", "object F: TOtherForm\nend\n", 1, "TOtherForm"},
     {"syntax error", "object F: TTestForm\n  Left = 1\n  Width = = 3\nend\n", 3, "="},
+    {"integer beyond int", "object F: TTestForm\n  Left = 4294967296\nend\n", 2, "Left"},
+    // Found by fuzzing: read as unsigned, -6 asked the clock for a 4294967290 ms timer.
+    {"negative timer interval",
+     "object F: TTestForm\n  object Timer1: TTimer\n    Interval = -6\n    OnTimer = TimerTick\n  end\nend\n", 3,
+     "Interval"},
 };
 
 TEST_F(FrameworkLayoutReader, createFormRunsOnCreateOnceTheReferenceIsSet)

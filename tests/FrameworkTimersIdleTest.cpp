@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,17 @@ TEST_F(FrameworkTimersIdle, timerRunsOnlyWhenEnabledWithIntervalAndHandler)
     loading->Loaded();
     Clock.Advance(20);
     EXPECT_EQ(loadedTicks, 4);
+}
+
+TEST_F(FrameworkTimersIdle, intervalBeyondTheClocksLongestWaitsTheLongest)
+{
+    int ticks = 0;
+    TTimer* t = NewTimer(std::numeric_limits<unsigned>::max(), ticks);
+    EXPECT_TRUE(t->Running());
+    Clock.Advance(std::numeric_limits<int>::max() - 1);
+    EXPECT_EQ(ticks, 0);
+    Clock.Advance(1);
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST_F(FrameworkTimersIdle, timerThatCannotGetATimerRaisesOutOfResources)

@@ -4,6 +4,9 @@
 #include "framework/classes/Exception.h"
 #include "framework/forms/Application.h"
 
+#include <algorithm>
+#include <limits>
+
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer()
@@ -50,7 +53,9 @@ void TTimer::UpdateTimer()
     }
     if (!enabled_ || interval_ == 0 || !onTimer_ || IsLoading() || IsDesigning())
         return;
-    id_ = Application->Timers().Start(static_cast<int>(interval_), [this] { Tick(); });
+    // Intervals past the longest a timer service takes wait that longest, as on the classic platform.
+    constexpr unsigned kLongest = static_cast<unsigned>(std::numeric_limits<int>::max());
+    id_ = Application->Timers().Start(static_cast<int>(std::min(interval_, kLongest)), [this] { Tick(); });
     if (id_ == 0)
         throw EOutOfResources("Not enough timers available");
 }

@@ -85,11 +85,11 @@ std::string TLayoutContext::Expected(const char* what, const TLayoutValue& v) co
     return "property '" + property_ + "' of " + object_ + " expects " + what + ", found " + KindName(v);
 }
 
-int TLayoutContext::ToInt(const TLayoutValue& v) const
+int TLayoutContext::ToInt(const TLayoutValue& v, int min, int max) const
 {
     if (v.Kind != TLayoutValue::TKind::Integer)
         Fail(v.Line, Expected("an integer", v));
-    if (v.Integer < std::numeric_limits<int>::min() || v.Integer > std::numeric_limits<int>::max())
+    if (v.Integer < min || v.Integer > max)
         Fail(v.Line, "value of property '" + property_ + "' of " + object_ + " is out of range");
     return static_cast<int>(v.Integer);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +35,9 @@ public:
         line_ = line;
     }
 
-    int ToInt(const TLayoutValue& v) const;
+    // An integer from min to max, or an error naming the property.
+    int ToInt(const TLayoutValue& v, int min = std::numeric_limits<int>::min(),
+              int max = std::numeric_limits<int>::max()) const;
     bool ToBool(const TLayoutValue& v) const;
     std::string ToString(const TLayoutValue& v) const;
     TColor ToColor(const TLayoutValue& v) const;

@@ -159,7 +159,9 @@ void RegisterControls()
 
     RegisterComponentClass<TTimer>("TTimer", "TComponent")
         .Bool("Enabled", [](TTimer* c, bool v) { c->SetEnabled(v); })
-        .Int("Interval", [](TTimer* c, int v) { c->SetInterval(static_cast<unsigned>(v)); })
+        // Not negative: that would wrap to billions of milliseconds.
+        .Prop("Interval", [](TTimer* c, const TLayoutValue& v,
+                             TLayoutContext& ctx) { c->SetInterval(static_cast<unsigned>(ctx.ToInt(v, 0))); })
         .Handler<TNotifyEvent>("OnTimer", [](TTimer* c, const TNotifyEvent& e) { c->SetOnTimer(e); });
 }
 
