@@ -79,6 +79,22 @@ struct Driver {
         loaded = true;
     }
 
+    // A state file removed or replaced while the program runs is followed at the next
+    // register call: a program may never scan again (the switchbox scans once), and its
+    // clicks must not go on into a file nobody else can see. A removed file is created
+    // afresh, as at a scan.
+    void FollowStateFile()
+    {
+        if (!regs || !regs->Shared() || regs->StillAt(statePath))
+            return;
+        auto fresh = std::make_unique<RegisterFile>(config);
+        const std::string why = fresh->Attach(statePath, config);
+        WarnOnce(lastStateWarning, why.empty() ? why
+                                               : "carddrv-sim: state file refused (" + why +
+                                                     "); registers are private to this process");
+        regs = std::move(fresh);
+    }
+
     // The access log that CARDDRV_SIM_LOG names (none when unset or empty).
     void OpenLog()
     {
@@ -158,6 +174,7 @@ uint32_t RelIn(int32_t card, int32_t offset, int width) noexcept
         {
             std::lock_guard lock(d.mutex);
             d.EnsureLoaded();
+            d.FollowStateFile();
             if (const simdrv::CardConfig* c = d.config.AnsweringCard(card))
                 delayMs = c->readDelayMs;
             if (d.RegistersWork(card) && RegisterFile::ValidAccess(card, offset, width))
@@ -179,6 +196,7 @@ uint32_t RelOut(int32_t card, int32_t offset, int width, uint32_t value) noexcep
         Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
         d.EnsureLoaded();
+        d.FollowStateFile();
         const bool written = d.RegistersWork(card) && RegisterFile::ValidAccess(card, offset, width);
         if (written)
             d.regs->Write(card, offset, width, value);

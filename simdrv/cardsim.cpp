@@ -148,13 +148,22 @@ std::optional<uint32_t> ParseHex(std::string_view s)
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void OnSignal(int) { stopRequested = 1; }
 
-int Watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
+int Watch(const simdrv::Config& cfg, simdrv::RegisterFile& regs, const std::string& path)
 {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     const bool tty = ::isatty(STDOUT_FILENO) != 0;
     std::string last;
     while (stopRequested == 0) {
+        // A file removed or replaced meanwhile: watch the one now there (created afresh when
+        // none is), as the programs do at their next register call.
+        if (regs.Shared() && !regs.StillAt(path)) {
+            if (const std::string why = regs.Attach(path, cfg); !why.empty()) {
+                std::fprintf(stderr, "cardsim: cannot use the state file: %s\n", why.c_str());
+                return kExitError;
+            }
+            std::fprintf(stderr, "cardsim: %s was removed or replaced; watching the file there now\n", path.c_str());
+        }
         std::string now = Describe(cfg, regs, path);
         if (!regs.Shared())
             return kExitError; // the file went away under us; what is left is our own copy

@@ -220,4 +220,38 @@ TEST_F(Cardsim, aStateFileTruncatedAtAnyMomentCrashesNoReader)
     EXPECT_EQ(crashed, 0) << outcomes;
 }
 
+// A program that never scans again (the switchbox scans once) and a running watch both
+// follow a state file removed, or replaced by another, at their next access.
+TEST_F(Cardsim, aStateFileRemovedOrReplacedIsFollowedByRunningProgramsAndWatch)
+{
+    ChildProcess watch({SIMDRV_CARDSIM_PATH, "watch"});
+    ASSERT_TRUE(watch.WaitUntil([&] { return PrintedBothCards(watch); })) << watch.Out() << watch.Err();
+    const auto watchShows = [&](const std::string& word) {
+        return watch.WaitUntil([&] { return watch.Out().rfind(word) != std::string::npos; });
+    };
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x5);
+    ASSERT_TRUE(watchShows("0x00000005")) << watch.Out();
+
+    fs::remove(Cards.StatePath());
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0xA5);
+    EXPECT_EQ(RunCardsim("outputs 0").output, "0x000000A5\n");
+    EXPECT_TRUE(watchShows("0x000000A5")) << watch.Out();
+
+    const fs::path other = Cards.Dir() / "other";
+    ::setenv("CARDDRV_SIM_STATE", other.c_str(), 1);
+    ASSERT_EQ(RunCardsim("inputs 0 3C").exitCode, 0);
+    ::setenv("CARDDRV_SIM_STATE", Cards.StatePath().c_str(), 1);
+    fs::rename(other, Cards.StatePath());
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_INPUTS), 0x3Cu);
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x7E);
+    EXPECT_EQ(RunCardsim("outputs 0").output, "0x0000007E\n");
+    EXPECT_TRUE(watchShows("0x0000007E")) << watch.Out();
+
+    watch.Signal(SIGINT);
+    ASSERT_TRUE(watch.WaitForExit());
+    EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
+    EXPECT_NE(watch.Err().find(Cards.StatePath().string() + " was removed or replaced"), std::string::npos)
+        << watch.Err();
+}
+
 } // namespace
