@@ -26,7 +26,7 @@ while getopts "t:n:j:" opt; do
     t) seconds=$OPTARG ;;
     n) runs=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n '6,11p' "$0" >&2; exit 2 ;;
+    *) sed -n '9,14p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
