@@ -83,6 +83,9 @@ public:
     TWinControl* FindNextControl(const TWinControl* current, bool forward, bool checkTabStop) const;
 
     TAccessibleState AccessibleState() const override;
+    // What a screen reader finds inside: the visible children, the light-weight ones (which
+    // this window paints) first, each kind in child order.
+    std::vector<TControl*> AccessibleChildren() const;
 
     // Called by the screen backend to paint the client area into a 32-bit surface:
     // the control's own painting, then its light-weight children over it. origin is
