@@ -375,7 +375,7 @@ std::vector<TControl*> TWinControl::AccessibleChildren() const
 {
     std::vector<TControl*> result;
     for (TControl* c : ControlsSnapshot())
-        if (c->Visible())
+        if (c->Visible() || c->HasWindow())
             result.push_back(c);
     return result;
 }

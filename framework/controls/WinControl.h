@@ -83,8 +83,9 @@ public:
     TWinControl* FindNextControl(const TWinControl* current, bool forward, bool checkTabStop) const;
 
     TAccessibleState AccessibleState() const override;
-    // What a screen reader finds inside: the visible children, the light-weight ones (which
-    // this window paints) first, each kind in child order.
+    // What a screen reader finds inside, in child order: the light-weight children that
+    // this window paints (the visible ones), then every windowed child (a hidden one reads
+    // as invisible).
     std::vector<TControl*> AccessibleChildren() const;
 
     // Called by the screen backend to paint the client area into a 32-bit surface:
