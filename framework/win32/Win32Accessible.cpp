@@ -150,10 +150,10 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++ref_); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&ref_)); }
     ULONG STDMETHODCALLTYPE Release() override
     {
-        const long left = --ref_;
+        const LONG left = InterlockedDecrement(&ref_);
         if (left == 0)
             delete this;
         return static_cast<ULONG>(left);
@@ -268,7 +268,7 @@ protected:
     virtual void Entry(LONG id, VARIANT& out) const = 0;
 
 private:
-    long ref_ = 1;
+    LONG ref_ = 1;
     LONG cursor_ = 0;
 };
 

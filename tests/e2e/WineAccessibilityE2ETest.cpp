@@ -256,6 +256,39 @@ TEST_P(AccessibilityUnderWine, switchboxBoxesReadAsInputsAndOutputsAndToggleTheC
     Save(std::string("accessibility-switchbox-") + GetParam().Name);
 }
 
+// On a 144-dpi screen a reader finds the circle where the screen shows it: its place and
+// size in the screen's pixels, 1.5 times the layout's (each edge to the nearest pixel).
+TEST_P(AccessibilityUnderWine, circleLiesInTheScreensPixelsAt144Dpi)
+{
+    // The prefix's resolution while the program starts; 96 dpi again for its other users.
+    struct Dpi144 {
+        const VirtualDisplay& display;
+        void Reg(const std::string& args) const { display.Run("'" + Env("WINE_RUN") + "' reg " + args); }
+        explicit Dpi144(const VirtualDisplay& d) : display(d)
+        {
+            Reg("add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d 144 /f");
+        }
+        ~Dpi144() { Reg("delete 'HKCU\\Control Panel\\Desktop' /v LogPixels /f"); }
+    };
+    std::vector<Node> nodes;
+    {
+        const Dpi144 dpi(*display);
+        ASSERT_GT(Launch("settings.exe", {}), 0);
+        nodes = WaitForTree("Setup", [](const std::vector<Node>& n) {
+            return Find(n, "push button", "Connector, information") != nullptr;
+        });
+    }
+    const Node* circle = Find(nodes, "push button", "Connector, information");
+    ASSERT_NE(circle, nullptr);
+    const Node* board = circle - 1;
+    ASSERT_EQ(board->Role, "graphic");
+    EXPECT_EQ(circle->X - board->X, 24);
+    EXPECT_EQ(circle->Y - board->Y, 108);
+    EXPECT_NEAR(circle->W, 158, 1) << "105 at 96 dpi";
+    EXPECT_NEAR(circle->H, 362, 1) << "241 at 96 dpi";
+    EXPECT_NEAR(board->W, 900, 1) << "the board's 600 at 96 dpi";
+}
+
 INSTANTIATE_TEST_SUITE_P(Bitnesses, AccessibilityUnderWine,
                          ::testing::Values(Bitness{"program64_reader32", false}, Bitness{"program32_reader64", true}),
                          [](const ::testing::TestParamInfo<Bitness>& info) { return std::string(info.param.Name); });
