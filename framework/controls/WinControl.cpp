@@ -473,3 +473,17 @@ void TWinControl::Resize()
     Realign();
     TControl::Resize();
 }
+
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed)
+{
+    try {
+        control->PaintHandler(surface, origin, dirty);
+        failed = false;
+    } catch (...) {
+        if (!failed) {
+            failed = true;
+            std::exception_ptr error = std::current_exception();
+            Backend().Post([error, control] { Guarded(control, [&] { std::rethrow_exception(error); }); });
+        }
+    }
+}

@@ -133,3 +133,9 @@ private:
     // Set while the window system reports a change, so it is not sent back.
     bool fromWindow_ = false;
 };
+// A window's paint through its model, as the backends run it. A paint that throws is
+// reported once, posted to the loop: reported from inside the paint, the report would come
+// again with every repaint behind its message box. `failed` holds that it was reported
+// until a paint succeeds.
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed);
+

@@ -15,10 +15,22 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+// Guarded's handler: the application reports what escaped into the model.
+void HandleGuarded(TObject* Sender)
+{
+    if (Application)
+        Application->HandleException(Sender);
+    else
+        std::fprintf(stderr, "Unhandled error\n");
+}
+} // namespace
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 {
     if (!Application)
         Application = this;
+    SetGuardHandler(HandleGuarded);
 }
 
 TApplication::~TApplication()
@@ -292,14 +304,3 @@ void TApplication::ControlDestroyed(TControl* control)
 
 void TApplication::ControlRemoved(TControl* control) { ControlDestroyed(control); }
 
-void Guarded(TObject* Sender, const std::function<void()>& fn) noexcept
-{
-    try {
-        fn();
-    } catch (...) {
-        if (Application)
-            Application->HandleException(Sender);
-        else
-            std::fprintf(stderr, "Unhandled error\n");
-    }
-}

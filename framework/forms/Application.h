@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/backend/Guarded.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Event.h"
 #include "framework/classes/Types.h"
@@ -131,6 +132,3 @@ private:
 
 extern TApplication* Application;
 
-// Runs fn; an exception that escapes it is handed to Application->HandleException.
-// Every call from the screen backend into the model goes through here.
-void Guarded(TObject* Sender, const std::function<void()>& fn) noexcept;
