@@ -69,6 +69,9 @@ public:
     bool Focused() const;
     virtual bool CanFocus() const;
     virtual void SetFocus();
+    // A form moves the focus to control, one of its own, and says so; other windows
+    // leave it to the window system.
+    virtual bool FocusWithin(TWinControl* /*control*/) { return false; }
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int value);
     bool TabStop() const { return tabStop_; }
