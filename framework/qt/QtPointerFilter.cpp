@@ -2,6 +2,7 @@
 
 #include "framework/qt/QtHandle.h"
 
+#include "framework/backend/PointerScript.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
@@ -45,7 +46,7 @@ bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
         FocusMoved(widget, static_cast<QFocusEvent*>(event)->reason());
         return false;
     }
-    if (Application->PointerScripted())
+    if (PointerScript())
         return false;
     switch (event->type()) {
     case QEvent::Enter:

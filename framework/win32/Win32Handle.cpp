@@ -1,5 +1,6 @@
 #include "framework/win32/Win32Handle.h"
 
+#include "framework/backend/PointerScript.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
@@ -217,7 +218,7 @@ bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
     case WM_LBUTTONDBLCLK: break;
     default: return false;
     }
-    if (!Application || Application->PointerScripted())
+    if (!Application || PointerScript())
         return false;
     const unsigned dpi = Dpi();
     const TPoint p{Win32Dpi::ToModelFloor(LParamX(lParam), dpi), Win32Dpi::ToModelFloor(LParamY(lParam), dpi)};
