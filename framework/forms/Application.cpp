@@ -287,4 +287,3 @@ void TApplication::ForgetControl(TControl* control)
 }
 
 void TApplication::ControlRemoved(TControl* control) { ControlDestroyed(control); }
-

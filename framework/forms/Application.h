@@ -119,7 +119,7 @@ private:
     TMessageBoxResponder responder_;
     std::string title_;
     TTimerService* timers_ = nullptr;
-    TMouse mouse_; // the pointer under and the capture, installed in Mouse
+    TMouse mouse_;                     // the pointer under and the capture, installed in Mouse
     TCustomForm* frameForm_ = nullptr; // the form whose frame the pointer is on
     TTimerService* frameTimers_ = nullptr;
     int frameTimer_ = 0;
@@ -127,4 +127,3 @@ private:
 };
 
 extern TApplication* Application;
-

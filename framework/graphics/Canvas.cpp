@@ -1,12 +1,12 @@
 #include "framework/graphics/Canvas.h"
 
-#include "framework/graphics/TextRenderer.h"
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
 #include "framework/graphics/TextFormat.h"
+#include "framework/graphics/TextRenderer.h"
 
 #include <algorithm>
 #include <climits>
@@ -316,9 +316,9 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     if (brush_->Style() != bsClear)
         FillRect(box);
     TextRenderer().DrawText(surface_, clip_,
-                       Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
-                            Saturate(DeviceY(i64{y} + size.Y))),
-                       *font_, text, DT_SINGLELINE | DT_NOPREFIX);
+                            Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
+                                 Saturate(DeviceY(i64{y} + size.Y))),
+                            *font_, text, DT_SINGLELINE | DT_NOPREFIX);
     Changed();
 }
 
@@ -333,9 +333,9 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
     }
     RequireBound();
     TextRenderer().DrawText(surface_, clip_,
-                       Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
-                            Saturate(DeviceY(r.Bottom))),
-                       *font_, text, format);
+                            Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
+                                 Saturate(DeviceY(r.Bottom))),
+                            *font_, text, format);
     Changed();
     return size.Y;
 }
