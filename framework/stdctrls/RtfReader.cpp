@@ -2,6 +2,7 @@
 
 #include "framework/classes/CodePage1252.h"
 #include "framework/classes/Exception.h"
+#include "framework/stdctrls/RtfCodePage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@ struct TCharFormat {
     int Size = 24;
     bool Bold = false;
     int ColorIndex = -1; // -1 is the automatic colour
+    bool Hidden = false; // \v: read, never shown
 };
 
 struct TGroupState {
@@ -31,6 +33,12 @@ struct TGroupState {
 const std::map<std::string, unsigned char, std::less<>> kSymbols{
     {"emdash", 0x97}, {"endash", 0x96},    {"bullet", 0x95},    {"lquote", 0x91},
     {"rquote", 0x92}, {"ldblquote", 0x93}, {"rdblquote", 0x94}, {"tab", '\t'},
+};
+
+// A font of the font table: its name and the code page of its \'hh bytes (0: the document's).
+struct TFontEntry {
+    std::string Name;
+    int CodePage = 0;
 };
 
 // Destinations that hold no text to show, skipped even without \*.
@@ -78,7 +86,7 @@ public:
             case '\0': Fail("a NUL byte", pos_);
             default:
                 ++pos_;
-                Char(static_cast<unsigned char>(c));
+                Byte(static_cast<unsigned char>(c));
                 break;
             }
         }
@@ -157,7 +165,7 @@ private:
             if (hi < 0 || lo < 0)
                 Fail("\\' not followed by two hexadecimal digits", start);
             pos_ += 2;
-            Char(static_cast<unsigned char>(hi * 16 + lo));
+            Byte(static_cast<unsigned char>(hi * 16 + lo));
             return;
         }
         if (!IsLetter(c)) {
@@ -232,6 +240,10 @@ private:
             state_.Destination = TDestination::Skipped;
         else if (word == "deff")
             defaultFont_ = param;
+        else if (word == "ansi" || word == "mac" || word == "pc" || word == "pca")
+            codePage_ = word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850;
+        else if (word == "ansicpg" && hasParam)
+            codePage_ = param;
         else if (word == "f") {
             if (dest == TDestination::FontTable) {
                 AddFont();
@@ -239,6 +251,9 @@ private:
             } else {
                 chars.Font = param;
             }
+        } else if (word == "fcharset" || word == "cpg") {
+            if (dest == TDestination::FontTable && hasParam)
+                fontCodePage_ = word == "cpg" ? param : RtfCharsetCodePage(param);
         } else if (word == "red" || word == "green" || word == "blue") {
             if (dest == TDestination::ColorTable) {
                 const int v = std::clamp(param, 0, 255);
@@ -249,12 +264,18 @@ private:
             chars.Size = std::clamp(hasParam ? param : 24, kRtfMinHalfPoints, kRtfMaxHalfPoints);
         else if (word == "b")
             chars.Bold = !hasParam || param != 0;
+        else if (word == "v")
+            chars.Hidden = !hasParam || param != 0;
         else if (word == "cf")
             chars.ColorIndex = param;
         else if (word == "plain")
             chars = TCharFormat{};
         else if (word == "par" || word == "line")
             EndParagraph();
+        else if (word == "cell" || word == "nestcell")
+            EndCell();
+        else if (word == "row" || word == "nestrow")
+            EndParagraph(); // the cell that ends a row leaves no separator behind
         else if (word == "uc")
             state_.UnicodeSkip = std::clamp(param, 0, 16);
         else if (word == "u" && hasParam)
@@ -266,7 +287,11 @@ private:
     void Unicode(int param)
     {
         const char32_t ch = static_cast<char32_t>(param < 0 ? param + 65536 : param);
-        if (std::optional<unsigned char> byte = Cp1252FromUnicode(ch)) {
+        if (ch == 0x2028 || ch == 0x2029) {
+            // Line and paragraph separators: the model's lines are paragraphs, as for \line.
+            EndParagraph();
+            skip_ = state_.UnicodeSkip;
+        } else if (std::optional<unsigned char> byte = Cp1252FromUnicode(ch)) {
             Char(*byte);
             skip_ = state_.UnicodeSkip;
         } else if (state_.UnicodeSkip == 0) {
@@ -275,6 +300,24 @@ private:
         // Otherwise the fallback that follows is the best the code page can show.
     }
 
+    // A byte of the document's text, in the code page of the current font or else the
+    // document's.
+    void Byte(unsigned char c)
+    {
+        if (c < 0x80) {
+            Char(c); // ASCII in every code page read here
+            return;
+        }
+        int codePage = codePage_;
+        auto font = fonts_.find(state_.Chars.Font);
+        if (font == fonts_.end())
+            font = fonts_.find(defaultFont_);
+        if (font != fonts_.end() && font->second.CodePage != 0)
+            codePage = font->second.CodePage;
+        Char(RtfByteToCp1252(codePage, c));
+    }
+
+    // A character in Windows-1252.
     void Char(unsigned char c)
     {
         switch (state_.Destination) {
@@ -299,11 +342,17 @@ private:
                 --skip_;
                 return;
             }
+            if (state_.Chars.Hidden)
+                return;
             // A line end written as \'0d\'0a: one paragraph mark, never a control byte in a run.
-            if (c == '\n')
+            if (c == '\n') {
                 EndParagraph();
-            else if (c != '\r')
+            } else if (c != '\r') {
+                if (cellEnded_)
+                    pending_ += '\t'; // between the cells of a row
+                cellEnded_ = false;
                 pending_ += static_cast<char>(c);
+            }
             return;
         }
     }
@@ -313,9 +362,10 @@ private:
         const std::size_t first = fontName_.find_first_not_of(' ');
         const std::size_t last = fontName_.find_last_not_of(' ');
         if (fontIndex_ >= 0 && first != std::string::npos)
-            fonts_[fontIndex_] = fontName_.substr(first, last - first + 1);
+            fonts_[fontIndex_] = TFontEntry{fontName_.substr(first, last - first + 1), fontCodePage_};
         fontName_.clear();
         fontIndex_ = -1;
+        fontCodePage_ = 0;
     }
 
     TRichRun CurrentFormat() const
@@ -325,7 +375,7 @@ private:
         if (font == fonts_.end())
             font = fonts_.find(defaultFont_);
         if (font != fonts_.end())
-            run.FontName = font->second;
+            run.FontName = font->second.Name;
         run.Size = state_.Chars.Size;
         run.Bold = state_.Chars.Bold;
         const int color = state_.Chars.ColorIndex;
@@ -349,10 +399,22 @@ private:
         pending_.clear();
     }
 
+    // Cells become the tab-separated parts of their row's paragraph: the model has no
+    // tables. The separator waits for the next cell's text, so a row ends without one.
+    void EndCell()
+    {
+        if (state_.Destination != TDestination::Body || state_.Chars.Hidden)
+            return;
+        if (cellEnded_)
+            pending_ += '\t'; // an empty cell
+        cellEnded_ = true;
+    }
+
     void EndParagraph()
     {
-        if (state_.Destination != TDestination::Body)
+        if (state_.Destination != TDestination::Body || state_.Chars.Hidden)
             return;
+        cellEnded_ = false;
         Flush();
         if (paragraph_.Runs.empty())
             paragraph_.Runs.push_back(CurrentFormat());
@@ -375,9 +437,12 @@ private:
     std::vector<TGroupState> stack_;
     int skip_ = 0; // fallback characters of a \uN still to drop
 
-    std::map<int, std::string> fonts_;
+    int codePage_ = 1252; // \ansi, \mac, \pc, \pca, \ansicpgN
+
+    std::map<int, TFontEntry> fonts_;
     int defaultFont_ = 0;
     int fontIndex_ = -1;
+    int fontCodePage_ = 0;
     std::string fontName_;
 
     std::vector<TColor> colors_;
@@ -385,6 +450,7 @@ private:
     bool colorGiven_ = false;
 
     std::string pending_;
+    bool cellEnded_ = false; // a \cell whose separator waits for the next cell's text
     TRichParagraph paragraph_;
     TRichDocument doc_;
 };
