@@ -84,10 +84,7 @@ public:
             case '\r':
             case '\n': ++pos_; break;
             case '\0': Fail("a NUL byte", pos_);
-            default:
-                ++pos_;
-                Byte(static_cast<unsigned char>(c));
-                break;
+            default: Text(); break;
             }
         }
         // Cut short: close what is open, keeping what was read.
@@ -240,10 +237,6 @@ private:
             state_.Destination = TDestination::Skipped;
         else if (word == "deff")
             defaultFont_ = param;
-        else if (word == "ansi" || word == "mac" || word == "pc" || word == "pca")
-            codePage_ = word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850;
-        else if (word == "ansicpg" && hasParam)
-            codePage_ = param;
         else if (word == "f") {
             if (dest == TDestination::FontTable) {
                 AddFont();
@@ -251,9 +244,6 @@ private:
             } else {
                 chars.Font = param;
             }
-        } else if (word == "fcharset" || word == "cpg") {
-            if (dest == TDestination::FontTable && hasParam)
-                fontCodePage_ = word == "cpg" ? param : RtfCharsetCodePage(param);
         } else if (word == "red" || word == "green" || word == "blue") {
             if (dest == TDestination::ColorTable) {
                 const int v = std::clamp(param, 0, 255);
@@ -280,7 +270,14 @@ private:
             state_.UnicodeSkip = std::clamp(param, 0, 16);
         else if (word == "u" && hasParam)
             Unicode(param);
-        else if (auto it = kSymbols.find(word); it != kSymbols.end())
+        else if (word == "ansi" || word == "mac" || word == "pc" || word == "pca")
+            codePage_ = word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850;
+        else if (word == "ansicpg" && hasParam)
+            codePage_ = param;
+        else if (word == "fcharset" || word == "cpg") {
+            if (dest == TDestination::FontTable && hasParam)
+                fontCodePage_ = word == "cpg" ? param : RtfCharsetCodePage(param);
+        } else if (auto it = kSymbols.find(word); it != kSymbols.end())
             Char(it->second);
     }
 
@@ -300,21 +297,42 @@ private:
         // Otherwise the fallback that follows is the best the code page can show.
     }
 
-    // A byte of the document's text, in the code page of the current font or else the
-    // document's.
-    void Byte(unsigned char c)
+    // Plain ASCII text, the bulk of most documents, goes to the paragraph in one piece
+    // where nothing in the state can change it; anything else a byte at a time.
+    void Text()
     {
-        if (c < 0x80) {
-            Char(c); // ASCII in every code page read here
+        std::size_t end = pos_;
+        while (end < in_.size() && IsPlainText(in_[end]))
+            ++end;
+        if (end > pos_ && state_.Destination == TDestination::Body && skip_ == 0 && !state_.Chars.Hidden) {
+            if (cellEnded_)
+                SeparateCell();
+            pending_.append(in_.data() + pos_, end - pos_);
+            pos_ = end;
             return;
         }
+        Byte(static_cast<unsigned char>(in_[pos_++]));
+    }
+
+    static bool IsPlainText(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '{' && c != '}' && c != '\\';
+    }
+
+    // A byte of the document's text, in the code page of the current font or else the
+    // document's.
+    void Byte(unsigned char c) { Char(c < 0x80 ? c : UpperByte(c)); } // ASCII in every code page read here
+
+    unsigned char UpperByte(unsigned char c) const
+    {
         int codePage = codePage_;
         auto font = fonts_.find(state_.Chars.Font);
         if (font == fonts_.end())
             font = fonts_.find(defaultFont_);
         if (font != fonts_.end() && font->second.CodePage != 0)
             codePage = font->second.CodePage;
-        Char(RtfByteToCp1252(codePage, c));
+        return RtfByteToCp1252(codePage, c);
     }
 
     // A character in Windows-1252.
@@ -322,21 +340,8 @@ private:
     {
         switch (state_.Destination) {
         case TDestination::Skipped: return;
-        case TDestination::FontTable:
-            if (c == ';')
-                AddFont();
-            else
-                fontName_ += static_cast<char>(c);
-            return;
-        case TDestination::ColorTable:
-            if (c == ';') {
-                colors_.push_back(colorGiven_ ? RGB(static_cast<std::uint8_t>(red_), static_cast<std::uint8_t>(green_),
-                                                    static_cast<std::uint8_t>(blue_))
-                                              : clDefault);
-                red_ = green_ = blue_ = 0;
-                colorGiven_ = false;
-            }
-            return;
+        case TDestination::FontTable: FontTableChar(c); return;
+        case TDestination::ColorTable: ColorTableChar(c); return;
         case TDestination::Body:
             if (skip_ > 0) {
                 --skip_;
@@ -349,11 +354,30 @@ private:
                 EndParagraph();
             } else if (c != '\r') {
                 if (cellEnded_)
-                    pending_ += '\t'; // between the cells of a row
-                cellEnded_ = false;
+                    SeparateCell();
                 pending_ += static_cast<char>(c);
             }
             return;
+        }
+    }
+
+    // The tables' own characters, kept out of the way of the text's.
+    void FontTableChar(unsigned char c)
+    {
+        if (c == ';')
+            AddFont();
+        else
+            fontName_ += static_cast<char>(c);
+    }
+
+    void ColorTableChar(unsigned char c)
+    {
+        if (c == ';') {
+            colors_.push_back(colorGiven_ ? RGB(static_cast<std::uint8_t>(red_), static_cast<std::uint8_t>(green_),
+                                                static_cast<std::uint8_t>(blue_))
+                                          : clDefault);
+            red_ = green_ = blue_ = 0;
+            colorGiven_ = false;
         }
     }
 
@@ -408,6 +432,13 @@ private:
         if (cellEnded_)
             pending_ += '\t'; // an empty cell
         cellEnded_ = true;
+    }
+
+    // The text of the next cell begins.
+    void SeparateCell()
+    {
+        pending_ += '\t';
+        cellEnded_ = false;
     }
 
     void EndParagraph()
