@@ -185,6 +185,37 @@ TEST(RtfReader, tablesHiddenTextAndCodePagesReadAsTheWindowsControlShowsThem)
     }
 }
 
+// Italic, underline and the scripts as the other character formats: on and off by word,
+// undone by \plain and by the group's end.
+TEST(RtfReader, italicUnderlineAndScriptsFollowTheirWordsAndGroups)
+{
+    const TRichDocument doc = ReadRtf(
+        R"({\rtf1 a{\i b{\ul c}}{\uldb d\ulnone e}{\ulw f\ul0 g}H{\sub 2}O x\super 2\nosupersub\i\ul y\plain z})");
+    struct Expected {
+        const char* text;
+        bool italic;
+        bool underline;
+        TRichPosition position;
+    };
+    const Expected expected[] = {
+        {"a", false, false, TRichPosition::Normal},   {"b", true, false, TRichPosition::Normal},
+        {"c", true, true, TRichPosition::Normal},     {"d", false, true, TRichPosition::Normal},
+        {"e", false, false, TRichPosition::Normal},   {"f", false, true, TRichPosition::Normal},
+        {"gH", false, false, TRichPosition::Normal},  {"2", false, false, TRichPosition::Subscript},
+        {"O x", false, false, TRichPosition::Normal}, {"2", false, false, TRichPosition::Superscript},
+        {"y", true, true, TRichPosition::Normal},     {"z", false, false, TRichPosition::Normal},
+    };
+    const std::vector<TRichRun>& runs = doc.Paragraphs.at(0).Runs;
+    ASSERT_EQ(runs.size(), std::size(expected)) << Texts(doc);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].Text, expected[i].text);
+        EXPECT_EQ(runs[i].Italic, expected[i].italic);
+        EXPECT_EQ(runs[i].Underline, expected[i].underline);
+        EXPECT_EQ(runs[i].Position, expected[i].position);
+    }
+}
+
 // A mac font's name reads in its code page too, so the run names the font as the writer did.
 TEST(RtfReader, fontNamesReadInTheDocumentsCodePage)
 {

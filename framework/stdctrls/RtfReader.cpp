@@ -21,6 +21,9 @@ struct TCharFormat {
     bool Bold = false;
     int ColorIndex = -1; // -1 is the automatic colour
     bool Hidden = false; // \v: read, never shown
+    bool Italic = false;
+    bool Underline = false;
+    TRichPosition Position = TRichPosition::Normal;
 };
 
 struct TGroupState {
@@ -51,6 +54,15 @@ bool IsSkippedDestination(std::string_view word)
         "object",     "operator", "pict",    "printim",  "revtim",    "rsidtbl",
         "stylesheet", "subject",  "title",   "xmlnstbl"};
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+}
+
+// \ul and its dotted, double, wavy... kinds: the model has one underline.
+bool IsUnderline(std::string_view word)
+{
+    static const std::string_view kKinds[] = {"ul",    "uld",      "uldash",  "uldashd", "uldashdd",
+                                              "uldb",  "ulhwave",  "ulldash", "ulnone",  "ulth",
+                                              "ulthd", "ulthdash", "ulw",     "ulwave",  "ulthldash"};
+    return word.starts_with("ul") && std::find(std::begin(kKinds), std::end(kKinds), word) != std::end(kKinds);
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -256,6 +268,14 @@ private:
             chars.Bold = !hasParam || param != 0;
         else if (word == "v")
             chars.Hidden = !hasParam || param != 0;
+        else if (word == "i")
+            chars.Italic = !hasParam || param != 0;
+        else if (IsUnderline(word))
+            chars.Underline = word != "ulnone" && (!hasParam || param != 0);
+        else if (word == "sub" || word == "super" || word == "nosupersub")
+            chars.Position = word == "sub"     ? TRichPosition::Subscript
+                             : word == "super" ? TRichPosition::Superscript
+                                               : TRichPosition::Normal;
         else if (word == "cf")
             chars.ColorIndex = param;
         else if (word == "plain")
@@ -402,6 +422,9 @@ private:
             run.FontName = font->second.Name;
         run.Size = state_.Chars.Size;
         run.Bold = state_.Chars.Bold;
+        run.Italic = state_.Chars.Italic;
+        run.Underline = state_.Chars.Underline;
+        run.Position = state_.Chars.Position;
         const int color = state_.Chars.ColorIndex;
         if (color >= 0 && color < static_cast<int>(colors_.size()))
             run.Color = colors_[static_cast<std::size_t>(color)];

@@ -13,8 +13,9 @@ constexpr int kRtfMaxHalfPoints = 3276;
 // Reads an 8-bit RTF document into paragraphs of runs whose text is Windows-1252.
 //
 // Kept: the font table (\fonttbl, \f, \deff), the colour table (\colortbl, \red, \green,
-// \blue, \cf), \fs, \b, \plain, \par and \line (both end a paragraph), \tab, \'hh, \uN
-// with its \ucN fallback, \emdash and the other typographic symbols, escaped \ { }.
+// \blue, \cf), \fs, \b, \i, \ul (every kind of underline as one; \ulnone), \sub, \super,
+// \nosupersub, \plain, \par and \line (both end a paragraph), \tab, \'hh, \uN with its
+// \ucN fallback, \emdash and the other typographic symbols, escaped \ { }.
 // Tables: the model has none, so a row is one paragraph whose cells (\cell, \nestcell)
 // are separated by tabs; \row ends it; row and cell properties are skipped. Hidden text
 // (\v to \v0 or the group's end), paragraph marks in it included, is not shown.
