@@ -319,6 +319,8 @@ void WatchCommand(const Request& r)
     std::vector<int> channels = NamedChannels(r, card);
     std::sort(channels.begin(), channels.end());
     InterruptWait interrupt;
+    // `krtio watch 0 | head -1` ends as soon as head has gone, not at the next change.
+    interrupt.WatchOutput();
     const auto interval = std::chrono::duration_cast<Clock::duration>(r.Interval);
     const auto start = Clock::now();
     const auto end = r.Timeout ? start + std::chrono::duration_cast<Clock::duration>(*r.Timeout) : Clock::time_point::max();
@@ -389,8 +391,9 @@ void PulseCommand(const Request& r)
     const int channel = r.Channels.front();
     card.CheckChannel(channel);
     const std::uint32_t bit = 1u << channel;
-    // Taken before the output changes, so Ctrl-C during the pulse still restores it.
-    InterruptWait interrupt;
+    // Taken before the output changes, so Ctrl-C, a closed terminal or any other signal that
+    // would end the program during the pulse still restores it.
+    InterruptWait interrupt(InterruptWait::Ends::OnEveryEnding);
     const std::uint32_t before = card.Outputs();
     const bool wasHigh = (before & bit) != 0;
     card.WriteOutputs(((before & ~bit) | (r.Low ? 0 : bit)) & carddrv::kChannelMask);

@@ -417,6 +417,43 @@ TEST_F(Krtio, pulseInterruptedRestoresTheOutputAndKeepsOtherChanges)
     EXPECT_EQ(Outputs(0), 0x210u);
 }
 
+// Whatever ends it, a pulse gives its output back first: a closed terminal (SIGHUP), a
+// closed pipe (SIGPIPE), a timer (SIGALRM) or a signal a script sends.
+TEST_F(Krtio, pulseEndedByAnySignalThatWouldEndItRestoresTheOutput)
+{
+    const std::pair<int, const char*> signals[] = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"},
+        {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"},
+    };
+    for (const auto& [signal, name] : signals) {
+        SCOPED_TRACE(name);
+        SetOutputs(0, 0x10);
+        ChildProcess pulse(Command({"pulse", "0", "3", "--ms", "600000"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+        ASSERT_TRUE(pulse.WaitUntil([&] { return Outputs(0) == 0x18; })) << pulse.Err();
+        pulse.Signal(signal);
+        ASSERT_TRUE(pulse.WaitForExit());
+        EXPECT_EQ(pulse.ExitCode(), 1);
+        EXPECT_EQ(pulse.Err(), "krtio: pulse interrupted; output 3 of card 0 restored to 0\n");
+        EXPECT_EQ(Outputs(0), 0x10u);
+    }
+}
+
+// The reader of watch's output goes after one line: watch ends then, not at the next change
+// (of which none comes). Its own --timeout only bounds the test should it not.
+TEST_F(Krtio, watchEndsAsSoonAsItsOutputIsClosed)
+{
+    ChildProcess pipeline({"sh", "-c", std::string("'") + KRTIO_PATH + "' watch 0 --timeout 60 | head -1"},
+                          OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(pipeline.WaitUntil([&] { return pipeline.Err() == kWatching24; })) << pipeline.Err();
+    SetInputs(0, 0x4);
+    ASSERT_TRUE(pipeline.WaitUntil([&] { return Lines(pipeline.Out()) == 1; })) << pipeline.Out();
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pipeline.WaitForExit(std::chrono::seconds(20))) << "watch goes on after its reader has gone";
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(5));
+    EXPECT_EQ(pipeline.ExitCode(), 0) << pipeline.Err();
+    EXPECT_TRUE(std::regex_match(pipeline.Out(), std::regex(R"([0-9]+\.[0-9]{6} 2 1\n)"))) << pipeline.Out();
+}
+
 // ---- installation --------------------------------------------------------------------
 
 TEST_F(Krtio, installPutsTheProgramAndItsManualPageInPlace)
