@@ -85,7 +85,7 @@ microseconds DurationOption(const std::string& command, const std::string& optio
 {
     const auto value = Duration(text, bareUnit);
     const std::string range = low == microseconds(0) ? "up to " + DurationText(high)
-                              : low == microseconds(1) ? "above 0, up to a year"
+                              : low == microseconds(1) ? "above 0, up to a year,"
                                                        : "from " + DurationText(low) + " to " + DurationText(high);
     if (!value || *value < low || *value > high)
         Usage(command, option + " takes a duration " + range + " such as 250ms or 1.5s (a bare number is " +
