@@ -16,3 +16,12 @@ target_compile_definitions(KrtioTest PRIVATE
   PROJECT_BINARY_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(KrtioTest krtio CARDDRV cardsim
   carddrv_without_WDGPet carddrv_without_GetNumCards carddrv_without_RelOutPortL)
+
+add_project_test(KrtioCommandLineTest LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/KrtioCommandLineTest.cpp
+  LIBS test_child_process test_simulated_cards)
+target_compile_definitions(KrtioCommandLineTest PRIVATE
+  KRTIO_PATH="$<TARGET_FILE:krtio>"
+  KRTIO_EXPECTED_VERSION="${PROJECT_VERSION}"
+  SIMDRV_LIBRARY_DIR="$<TARGET_FILE_DIR:CARDDRV>")
+add_dependencies(KrtioCommandLineTest krtio CARDDRV)
