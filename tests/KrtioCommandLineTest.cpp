@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -281,6 +282,29 @@ TEST_F(KrtioCommandLine, setSucceedsWhenOnlyItsResultCannotBePrinted)
     const ProgramResult get = toFullDisk("get 0");
     EXPECT_EQ(get.ExitCode, 1);
     EXPECT_EQ(get.Err, "krtio: cannot write the results to standard output\n");
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where bash-completion and zsh look for a package's completions, as the package has them.
+TEST_F(KrtioCommandLine, installPutsTheCompletionsWhereTheShellsLook)
+{
+    const fs::path prefix = Cards.Dir() / "prefix";
+    const ProgramResult install =
+        RunProgram({CMAKE_COMMAND, "--install", PROJECT_BINARY_DIR, "--prefix", prefix.string(), "--component", "programs"});
+    ASSERT_EQ(install.ExitCode, 0) << install.Out << install.Err;
+    const fs::path bash = prefix / "share" / "bash-completion" / "completions" / "krtio";
+    const fs::path zsh = prefix / "share" / "zsh" / "vendor-completions" / "_krtio";
+    ASSERT_TRUE(fs::exists(bash));
+    ASSERT_TRUE(fs::exists(zsh));
+    EXPECT_EQ(FileText(bash), FileText(fs::path(KRTIO_SOURCE_DIR) / "completion" / "krtio.bash"));
+    EXPECT_EQ(FileText(zsh), FileText(fs::path(KRTIO_SOURCE_DIR) / "completion" / "_krtio"));
+    const ProgramResult loaded = RunProgram({"bash", "-c", "source '" + bash.string() + "' && complete -p krtio"});
+    EXPECT_EQ(loaded.Out, "complete -F _krtio krtio\n") << loaded.Err;
 }
 
 // ---- watch ---------------------------------------------------------------------------
