@@ -102,8 +102,16 @@ void RegisterFile::Unmap(StateLayout* s) { UnmapViewOfFile(s); }
 void RegisterFile::CloseFile() const {}
 
 // Windows refuses to shrink or grow a file while a view of it is mapped
-// (ERROR_USER_MAPPED_FILE), so a mapped file cannot be lost.
-StateLayout* RegisterFile::Live() const { return state_; }
+// (ERROR_USER_MAPPED_FILE), so a mapped file cannot be lost: accesses go to the mapping
+// itself, each word with an atomic operation.
+bool RegisterFile::Shared() const { return state_ != private_; }
+
+void RegisterFile::Access(bool /*write*/, const std::function<void(StateLayout*)>& f) const
+{
+    f(state_);
+    if (state_ != private_)
+        Copy(state_, private_);
+}
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
@@ -171,7 +179,7 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return path + " is not a simulator state file of this version";
     }
 
-    Adopt(s, -1, path, info.dwVolumeSerialNumber,
+    Adopt(*s, s, -1, path, info.dwVolumeSerialNumber,
           (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
     return {};
 }

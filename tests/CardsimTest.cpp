@@ -3,11 +3,15 @@
 #include "tests/SimDriverFixture.h"
 #include "tests/support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -206,6 +210,37 @@ TEST_F(Cardsim, watchStopsWithAnErrorWhenTheStateFileIsTruncated)
         watch.Err().find("cardsim: lost the state file: " + Cards.StatePath().string() + " shrank or grew to 0 bytes"),
         std::string::npos)
         << watch.Err();
+}
+
+// Another process of the same user truncates the state file and writes it back, over and
+// over, while cardsim reads it: whenever the truncation lands, no reader may die of it
+// (with the file mapped, one landing between the size check and the access raised SIGBUS).
+TEST_F(Cardsim, aStateFileTruncatedAtAnyMomentCrashesNoReader)
+{
+    ASSERT_EQ(RunCardsim("outputs 0").exitCode, 0);
+    const std::string whole = ReadFile(Cards.StatePath());
+    const int fd = ::open(Cards.StatePath().c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread truncator([&] {
+        while (!stop) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+            [[maybe_unused]] const auto back = ::pwrite(fd, whole.data(), whole.size(), 0);
+        }
+    });
+    int crashed = 0;
+    std::string outcomes;
+    for (int run = 0; run < 80; ++run) {
+        const ProgramResult r = RunProgram({SIMDRV_CARDSIM_PATH, "show"});
+        // 0: it read the file; 1: it found the file cut short and said so.
+        if (r.ExitCode != 0 && r.ExitCode != 1)
+            ++crashed;
+        outcomes += std::to_string(r.ExitCode) + " ";
+    }
+    stop = true;
+    truncator.join();
+    ::close(fd);
+    EXPECT_EQ(crashed, 0) << outcomes;
 }
 
 } // namespace
