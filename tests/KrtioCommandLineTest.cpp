@@ -307,6 +307,42 @@ TEST_F(KrtioCommandLine, installPutsTheCompletionsWhereTheShellsLook)
     EXPECT_EQ(loaded.Out, "complete -F _krtio krtio\n") << loaded.Err;
 }
 
+// Every option the program takes (as its --help --json lists them) is in its command's help
+// and in the manual page, long and short.
+TEST_F(KrtioCommandLine, theHelpAndTheManualPageDocumentEveryOption)
+{
+    std::string page = FileText(fs::path(KRTIO_SOURCE_DIR) / "krtio.1");
+    for (std::size_t at; (at = page.find("\\-")) != std::string::npos;)
+        page.replace(at, 2, "-");
+    for (const char* command : {"list", "info", "get", "set", "watch", "pulse"}) {
+        SCOPED_TRACE(command);
+        const ProgramResult json = Run({command, "--help", "--json"});
+        const ProgramResult help = Run({command, "--help"});
+        const std::regex option(R"re(\{"long":"([-a-z]+)","short":(?:"(-.)"|null))re");
+        long options = 0;
+        for (std::sregex_iterator it(json.Out.begin(), json.Out.end(), option), end; it != end; ++it, ++options) {
+            const std::string longName = (*it)[1].str();
+            const std::string shortName = (*it)[2].str();
+            // An option's entry in OPTIONS: ".BR -a \", \" --all", ".BR -n \", \" \"--count \" \\fIN",
+            // ".B --initial" or ".BI --names \" FILE\"".
+            const bool inPage =
+                shortName.empty()
+                    ? page.find("\n.B " + longName + "\n") != std::string::npos ||
+                          page.find("\n.BI " + longName + " \"") != std::string::npos
+                    : page.find("\n.BR " + shortName + " \", \" " + longName) != std::string::npos ||
+                          page.find("\n.BR " + shortName + " \", \" \"" + longName + " ") != std::string::npos;
+            EXPECT_TRUE(inPage) << longName << " has no entry in the manual page";
+            if (longName == "--help" || longName == "--json" || longName == "--version")
+                continue; // told once, in the program's help
+            EXPECT_NE(help.Out.find(longName), std::string::npos) << longName << " is not in the help";
+            if (!shortName.empty()) {
+                EXPECT_NE(help.Out.find(shortName + ", " + longName), std::string::npos) << shortName;
+            }
+        }
+        EXPECT_GE(options, 4) << json.Out;
+    }
+}
+
 // ---- watch ---------------------------------------------------------------------------
 
 TEST_F(KrtioCommandLine, watchNamesTheEdgeTheCardTheChannelAndItsName)
