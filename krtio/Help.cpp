@@ -68,11 +68,11 @@ CARD, every card of the family, each with its own names file.
 Names file: )";
 
 // After the place of the names file.
-const char* const kInfo = R"(, where N is the card
-index. One line per named channel, "input CH NAME" or "output CH NAME"; blank lines and
-lines starting with # are left out. A name starts with a letter and has letters,
-digits, '_', '-' and '.' (up to 64). Input names are used by get and watch, output
-names by set, pulse and get --outputs:
+const char* const kInfo = R"(.
+N is the card index. One line per named channel, "input CH NAME" or "output CH NAME";
+blank lines and lines starting with # are left out. A name starts with a letter and has
+letters, digits, '_', '-' and '.' (up to 64). Input names are used by get and watch,
+output names by set, pulse and get --outputs:
 
   # card 0
   input 0 door
