@@ -73,6 +73,9 @@ void RegisterFile::CloseFile() const
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
+    // A relative path would name a different file in every program's current directory.
+    if (path.empty() || path[0] != '/')
+        return path + " is not an absolute path (CARDDRV_SIM_STATE must name the file from /)";
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -85,16 +88,21 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
     Fd dfd{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (dfd.fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR)
-            return dir + " is a symbolic link or not a directory";
+            return dir + " is a symbolic link or not a directory; set CARDDRV_SIM_STATE to a file in a directory of "
+                         "your own, or XDG_RUNTIME_DIR to your private runtime directory";
         return ErrnoText("cannot open " + dir);
     }
     struct stat st {};
     if (::fstat(dfd.fd, &st) != 0)
         return ErrnoText("cannot inspect " + dir);
+    // Someone else may have made the directory first (in /tmp, say): keep away from it,
+    // and say how to get out of their way.
+    const std::string wayOut = "; set CARDDRV_SIM_STATE to a file in a directory of your own, or XDG_RUNTIME_DIR to "
+                               "your private runtime directory";
     if (st.st_uid != ::geteuid())
-        return dir + " is not owned by you";
+        return dir + " is not owned by you" + wayOut;
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return dir + " is writable by group or others";
+        return dir + " is writable by group or others" + wayOut;
 
     // openat() on the descriptor we checked, so the directory cannot be swapped underneath us.
     // O_NONBLOCK: a FIFO planted here must not hold the open; its kind is checked next.
@@ -112,6 +120,10 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return path + " is not owned by you";
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return path + " is writable by group or others";
+    // The registers are the user's own (files are created 0600); an existing file opened up
+    // since is refused, not quietly changed.
+    if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        return path + " is readable by group or others (chmod 600 it to use it)";
 
     // Serialise creation: whoever locks a still-empty file first initialises it.
     while (::flock(fd.fd, LOCK_EX) != 0) {

@@ -115,6 +115,12 @@ void RegisterFile::Access(bool /*write*/, const std::function<void(StateLayout*)
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
+    // A relative path would name a different file in every program's current folder.
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && IsSeparator(path[2]);
+    const bool share = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    if (!drive && !share)
+        return path + " is not an absolute path (CARDDRV_SIM_STATE must name the file from a drive or share)";
     std::size_t slash = std::string::npos;
     for (std::size_t i = 0; i < path.size(); ++i)
         if (IsSeparator(path[i]))
