@@ -105,8 +105,8 @@ low, false or inactive.
   --names FILE     the names file to use instead of the card's own
   -j, --json       {"card", "before", "written"}; nothing is printed without it
 
-When the outputs were switched but the result cannot be written (a full disk), set
-says so on stderr and still ends with exit status 0.
+When the outputs were switched but the result cannot be written (a full disk, a pipe
+whose reader has gone), set says so on stderr and still ends with exit status 0.
 
 A running switchbox keeps its own copy of the outputs: a set while it has the same
 card open is overwritten by its next click.

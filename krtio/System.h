@@ -16,6 +16,9 @@ const char* NamesFilePlace();
 // Sets up standard output and error so that what krtio prints arrives byte for byte as
 // written: UTF-8 names, "\n" line ends.
 void PrepareStandardStreams();
+// A closed pipe on standard output becomes a write error instead of ending the program
+// (SIGPIPE): set, whose outputs are switched before it prints, says so and succeeds.
+void KeepRunningOnClosedPipe();
 
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config; %APPDATA% on Windows),
 // UTF-8, or empty when the environment names none.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 
 const char* DriverLibraryFile() { return "libCARDDRV.so"; }
@@ -9,6 +10,8 @@ const char* DriverLibraryFile() { return "libCARDDRV.so"; }
 const char* DriverLibrarySearch() { return "found by the system loader's search\npath"; }
 
 void PrepareStandardStreams() {}
+
+void KeepRunningOnClosedPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 std::string UserConfigFolder()
 {

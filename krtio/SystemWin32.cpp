@@ -14,6 +14,9 @@ const char* DriverLibraryFile() { return "CARDDRV.dll"; }
 // As the binding loads it (LoadLibraryExA with the default safe folders).
 const char* DriverLibrarySearch() { return "found in krtio's own folder or the system\nfolder, never in the current one"; }
 
+// A write to a closed pipe fails on Windows; no signal ends the program.
+void KeepRunningOnClosedPipe() {}
+
 namespace {
 
 UINT consoleOutputPage = 0;

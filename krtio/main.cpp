@@ -36,8 +36,10 @@ int main(int argc, char** argv)
             InfoCommand(r);
         else if (r.Command == "get")
             GetCommand(r);
-        else if (r.Command == "set")
+        else if (r.Command == "set") {
+            KeepRunningOnClosedPipe();
             SetCommand(r);
+        }
         else if (r.Command == "watch")
             WatchCommand(r);
         else

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -341,6 +346,43 @@ TEST_F(KrtioCommandLine, theHelpAndTheManualPageDocumentEveryOption)
         }
         EXPECT_GE(options, 4) << json.Out;
     }
+}
+
+// A pipe whose reader has gone: set's outputs are switched before it prints, so it ends with
+// exit status 0 and says what did not arrive, instead of dying of SIGPIPE.
+TEST_F(KrtioCommandLine, setSucceedsWhenTheReaderOfItsResultHasGone)
+{
+    SetOutputs(0, 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);
+    const std::string err = (Cards.Dir() / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const Args args = Command({"set", "0", "7=on", "--json"});
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"LD_LIBRARY_PATH=" SIMDRV_LIBRARY_DIR, "XDG_CONFIG_HOME=" + Config().string(),
+                                    "CARDDRV_SIM_STATE=" + Cards.StatePath().string()};
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FileText(err), "krtio: the outputs of card 0 were switched, but the result could not be written to "
+                             "standard output\n");
+    EXPECT_EQ(Outputs(0), 0x80u);
 }
 
 // ---- watch ---------------------------------------------------------------------------
