@@ -39,6 +39,7 @@ const std::vector<std::pair<std::string, std::vector<OptionInfo>>> kCommands = {
       {"--utc", 0, nullptr},
       {"--localtime", 0, nullptr},
       {"--format", 'F', "FORMAT"},
+      {"--quiet", 'q', nullptr},
       {"--names", 0, "FILE"}}},
     {"pulse", {{"--ms", 'm', "DURATION"}, {"--low", 'l', nullptr}, {"--names", 0, "FILE"}}},
 };
@@ -287,6 +288,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
             r.Low = true;
         else if (name == "--initial")
             r.Initial = true;
+        else if (name == "--quiet")
+            r.Quiet = true;
         else if (name == "--names")
             r.NamesFile = value;
         else if (name == "--format")
@@ -320,6 +323,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
                                            : WatchClock::Localtime;
         }
     }
+    if (r.Quiet && (r.Format || r.Json))
+        Usage(c, "--quiet prints no events: give it no --format or --json");
     if (r.Format) {
         // Checked now, not at the first change: a bad format is found before watching.
         const std::string& f = *r.Format;

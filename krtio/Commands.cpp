@@ -142,6 +142,8 @@ std::string TimeText(const Request& r, const Moment& m)
 // One event of watch: a change ("rising", "falling") or, with --initial, a level at the start.
 void PrintEvent(const Request& r, const Moment& m, const char* event, int channel, int level)
 {
+    if (r.Quiet)
+        return;
     const std::string name = r.Names.Of(false, channel);
     if (r.Json) {
         const bool iso = r.Clock == WatchClock::Utc || r.Clock == WatchClock::Localtime;

@@ -142,6 +142,7 @@ Ctrl-C ends it cleanly (exit status 0).
         %s  its seconds, %u its microseconds (6 digits) %c  the card
         %U  the wall clock in UTC, %L in local time     %o  the channel
         %l  the channel's name (empty if none)          %%  a percent sign
+  -q, --quiet                  print no events: with --count, a script waits for a change
   --names FILE                 the names file to use instead of the card's own
   -j, --json                   one object per line: {"time", "event", "card", "channel",
                                "name", "level"}; time a number, or text with --utc and

@@ -41,6 +41,7 @@ struct Request {
     bool Rising = true;                       // watch --edges
     bool Falling = true;
     bool Initial = false;                     // watch --initial
+    bool Quiet = false;                       // watch --quiet
     WatchClock Clock = WatchClock::Monotonic; // watch --realtime, --utc, --localtime
     std::optional<std::string> Format;        // watch --format
     std::chrono::microseconds PulseLength{0}; // pulse --ms

@@ -166,6 +166,7 @@ TEST_F(KrtioCommandLine, commandLinesGiveTheirExactOutputAndExitStatus)
         {{"watch", "1", "-t", "1ms", "-i", "1.5ms"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 1.5 ms\n"},
         {{"watch", "1", "--timeout=0.001", "--interval", "2"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 2 ms\n"},
         {{"watch", "1", "--idle-timeout", "20ms"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 15 ms\n"},
+        {{"watch", "1", "-q", "--initial", "-t", "1ms"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 15 ms\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.Command));
@@ -198,6 +199,7 @@ TEST_F(KrtioCommandLine, looseNumbersAndWordsAreUsageErrors)
         {{"watch", "0", "-F", "100%"}, "--format: '%' is no placeholder"},
         {{"watch", "0", "-n"}, "-n needs a value"},
         {{"watch", "0", "-n", "-1"}, "--count takes a whole number from 1"},
+        {{"watch", "0", "-q", "-j"}, "--quiet prints no events: give it no --format or --json"},
         {{"info", "--names", "x"}, "info: --names is for one card: give the card"},
         {{"info", "0", "3"}, "info: unexpected argument '3'"},
         {{"get", "0", "-j=1"}, "unknown option -="},

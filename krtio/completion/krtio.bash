@@ -9,7 +9,7 @@ _krtio_options() # command
     get) echo "-o --outputs -x --hex --names" ;;
     set) echo "-w --word --names" ;;
     watch) echo "-i --interval -n --count -t --timeout --idle-timeout -e --edges --initial -p --debounce
-                 --realtime --utc --localtime -F --format --names" ;;
+                 --realtime --utc --localtime -F --format -q --quiet --names" ;;
     pulse) echo "-m --ms -l --low --names" ;;
     esac
     echo "-h --help -j --json -V --version"
