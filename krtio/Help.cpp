@@ -227,4 +227,4 @@ std::string HelpJson(const std::string& command)
            ",\"options\":" + OptionsJson(options) + ",\"usage\":" + JsonText(HelpText(command)) + "}\n";
 }
 
-std::string VersionText(const std::string& program) { return program + " " KRTIO_VERSION "\nLicence: MIT\n"; }
+std::string VersionText(const std::string& program) { return program + " " PCIE_KRT_VERSION "\nLicence: MIT\n"; }

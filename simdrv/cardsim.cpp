@@ -212,7 +212,7 @@ static int Run(int argc, char** argv)
         return 0;
     }
     if (cmd == "-V" || cmd == "--version") {
-        std::fputs("cardsim " CARDSIM_VERSION "\nLicence: MIT\n", stdout);
+        std::fputs("cardsim " PCIE_KRT_VERSION "\nLicence: MIT\n", stdout);
         return 0;
     }
 
