@@ -32,8 +32,10 @@ phase "test suite under the sanitizers"
 phase "fuzz targets, briefly"
 "$top/tools/fuzz.sh" -t 15
 
-# Soak: the switchbox polling and clicked for two minutes; fails on RSS growth, a lost or
-# reordered write or missed polls (tools/soak.sh runs the hour-long version).
+# Soak: the switchbox polling and clicked for two minutes while krtio pulses and sets other
+# outputs of the same card; fails on RSS growth, a lost or reordered write, a krtio update
+# that another write straddled, an output left on, or missed polls (tools/soak.sh runs the
+# hour-long version).
 phase "soak, two minutes"
 "$top/tools/soak.sh" 120 "$top/build"
 

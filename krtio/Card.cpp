@@ -1,10 +1,13 @@
 #include "krtio/Card.h"
 
+#include "carddrv/CardLock.h"
 #include "carddrv/LLCARDDRV.h"
 #include "krtio/Failure.h"
 #include "krtio/System.h"
 
+#include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -81,3 +84,38 @@ std::uint32_t Card::Inputs() const { return LLCARDDRV::RelInPortL(info_.Index, C
 std::uint32_t Card::Outputs() const { return LLCARDDRV::RelInPortL(info_.Index, CARDDRV_REG_OUTPUTS); }
 
 void Card::WriteOutputs(std::uint32_t word) const { LLCARDDRV::RelOutPortL(info_.Index, CARDDRV_REG_OUTPUTS, word); }
+
+Card::Card(carddrv::CardInfo info) : info_(std::move(info)) {}
+
+carddrv::CardLock& Card::Lock() const
+{
+    if (!lock_) {
+        try {
+            lock_ = std::make_shared<carddrv::CardLock>(info_.Index);
+        } catch (const std::runtime_error& e) {
+            throw Failure(Failure::kRuntime, std::string(e.what()) +
+                                                 " (CARDDRV_LOCK_DIR names the folder of the card locks)");
+        }
+    }
+    return *lock_;
+}
+
+OutputUpdate::OutputUpdate(const Card& card) : card_(card)
+{
+    carddrv::CardLock& lock = card.Lock();
+    if (!lock.LockUpdates(std::chrono::milliseconds(kLockWaitMs)))
+        throw Failure(Failure::kRuntime, "card " + std::to_string(card.Info().Index) +
+                                             " is being switched by another program: its lock " + lock.Path() +
+                                             " stayed taken for " + std::to_string(kLockWaitMs / 1000) +
+                                             " s; nothing was written");
+    static bool told = false;
+    if (!told && lock.MarkedOpen()) {
+        told = true;
+        std::fprintf(stderr,
+                     "krtio: note: a switchbox has card %d open; its next click writes its own copy of the "
+                     "outputs over this change\n",
+                     static_cast<int>(card.Info().Index));
+    }
+}
+
+OutputUpdate::~OutputUpdate() { card_.Lock().UnlockUpdates(); }

@@ -1,5 +1,6 @@
 #include "krtio/Commands.h"
 
+#include "carddrv/CardLock.h"
 #include "krtio/Card.h"
 #include "krtio/Failure.h"
 #include "krtio/InterruptWait.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -120,10 +122,20 @@ void SetCommand(const Request& r)
             levels |= 1u << channel;
     }
     // One read, one write of the whole word: channels not named keep what was read back,
-    // bits 24-31 are written as 0.
-    const std::uint32_t before = card.Outputs();
-    const std::uint32_t word = ((before & ~named) | levels) & carddrv::kChannelMask;
-    card.WriteOutputs(word);
+    // bits 24-31 are written as 0. No other program's update lands in between.
+    std::uint32_t before = 0;
+    std::uint32_t word = 0;
+    {
+        const OutputUpdate update(card);
+        before = card.Outputs();
+        word = ((before & ~named) | levels) & carddrv::kChannelMask;
+        card.WriteOutputs(word);
+        // A pulse running on a channel set here ends at the level set.
+        for (int c = 0; c < card.Channels(); ++c) {
+            if ((named >> c) & 1u)
+                card.Lock().SetPulseBase(c, ((levels >> c) & 1u) != 0);
+        }
+    }
     if (r.Json)
         Print("{\"card\":" + std::to_string(r.Card) + ",\"before\":" + std::to_string(before) +
               ",\"written\":" + std::to_string(word) + "}\n");
@@ -135,6 +147,8 @@ void WatchCommand(const Request& r)
     std::vector<int> channels = NamedChannels(r, card);
     std::sort(channels.begin(), channels.end());
     InterruptWait interrupt;
+    // `krtio watch 0 | head -1` ends as soon as head has gone, not at the next change.
+    interrupt.WatchOutput();
     const auto interval = std::chrono::milliseconds(r.IntervalMs);
     const auto start = Clock::now();
     const auto end =
@@ -179,15 +193,37 @@ void PulseCommand(const Request& r)
     const int channel = r.Channels.front();
     card.CheckChannel(channel);
     const std::uint32_t bit = 1u << channel;
-    // Taken before the output changes, so Ctrl-C during the pulse still restores it.
-    InterruptWait interrupt;
-    const std::uint32_t before = card.Outputs();
-    const bool wasHigh = (before & bit) != 0;
-    card.WriteOutputs(((before & ~bit) | (r.Low ? 0 : bit)) & carddrv::kChannelMask);
+    // Taken before the output changes, so Ctrl-C, a closed terminal or any other signal that
+    // would end the program during the pulse still restores it.
+    InterruptWait interrupt(InterruptWait::Ends::OnEveryEnding);
+    // The level to go back to is the one before the first of the pulses running on this
+    // output: one that begins while another has it high must not "restore" that high.
+    bool wasHigh = false;
+    {
+        const OutputUpdate update(card);
+        const std::uint32_t before = card.Outputs();
+        wasHigh = card.Lock().BeginPulse(channel, (before & bit) != 0);
+        card.WriteOutputs(((before & ~bit) | (r.Low ? 0 : bit)) & carddrv::kChannelMask);
+    }
     const bool interrupted = interrupt.Until(Clock::now() + std::chrono::milliseconds(r.PulseMs));
-    // Read again: another program may have switched other outputs meanwhile.
-    const std::uint32_t during = card.Outputs();
-    card.WriteOutputs(((during & ~bit) | (wasHigh ? bit : 0)) & carddrv::kChannelMask);
+    const auto restore = [&] {
+        const std::uint32_t during = card.Outputs();
+        card.WriteOutputs(((during & ~bit) | (wasHigh ? bit : 0)) & carddrv::kChannelMask);
+    };
+    try {
+        // Read again: another program may have switched other outputs meanwhile. The last
+        // pulse running on the output gives it back its level; an earlier one leaves it to
+        // the others.
+        const OutputUpdate update(card);
+        if (const std::optional<bool> base = card.Lock().EndPulse(channel)) {
+            wasHigh = *base;
+            restore();
+        }
+    } catch (const Failure&) {
+        // An output left switched is worse than a race with the program that keeps the lock.
+        restore();
+        throw;
+    }
     if (interrupted)
         throw Failure(Failure::kRuntime, "pulse interrupted; output " + std::to_string(channel) + " of card " +
                                              std::to_string(r.Card) + " restored to " + (wasHigh ? "1" : "0"));

@@ -33,7 +33,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 
 struct InterruptWait::Held {};
 
-InterruptWait::InterruptWait() : held_(std::make_unique<Held>())
+
+// The console's events are all the system has: every one of them ends the wait, whichever
+// kind was asked for.
+InterruptWait::InterruptWait(Ends) : held_(std::make_unique<Held>())
 {
     if (!interrupted) {
         interrupted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -54,6 +57,11 @@ InterruptWait::~InterruptWait()
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     SetEvent(released);
 }
+
+// A closed pipe shows only when a write fails.
+void InterruptWait::WatchOutput() {}
+
+bool InterruptWait::OutputClosed() const { return false; }
 
 bool InterruptWait::Until(std::chrono::steady_clock::time_point deadline)
 {

@@ -24,6 +24,29 @@ namespace {
 // Configs are a handful of lines; anything this big is not one.
 constexpr long kMaxConfigBytes = 64 * 1024;
 
+// A word of the config quoted in an error: at most kExcerptBytes of it, with every byte
+// outside printable ASCII shown as \xNN, so that a hostile file can neither flood stderr
+// nor send escape sequences to the terminal.
+constexpr std::size_t kExcerptBytes = 40;
+
+std::string Excerpt(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kExcerptBytes; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+            out += escaped;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (text.size() > kExcerptBytes)
+        out += "...";
+    return out;
+}
+
 struct Token {
     std::string text;
     bool quoted = false;
@@ -116,7 +139,7 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
     }
     auto id = ParseU32(toks[1].text);
     if (!id) {
-        error = "bad device id '" + toks[1].text + "'";
+        error = "bad device id '" + Excerpt(toks[1].text) + "'";
         return false;
     }
     card.deviceId = *id;
@@ -132,7 +155,7 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
     for (std::size_t i = 3; i < toks.size(); ++i) {
         const std::string& opt = toks[i].text;
         if (toks[i].quoted) {
-            error = "unexpected quoted word \"" + opt + "\"";
+            error = "unexpected quoted word \"" + Excerpt(opt) + "\"";
             return false;
         }
         if (opt == "query-fails") {
@@ -151,16 +174,16 @@ bool ParseCardLine(const std::vector<Token>& toks, CardConfig& card, std::string
         const std::string key = opt.substr(0, eq);
         if (eq == std::string::npos ||
             (key != "name-size" && key != "outputs" && key != "inputs" && key != "read-delay-ms")) {
-            error = "unknown card option '" + opt + "'";
+            error = "unknown card option '" + Excerpt(opt) + "'";
             return false;
         }
         auto value = ParseU32(std::string_view(opt).substr(eq + 1));
         if (!value) {
-            error = "bad number in '" + opt + "'";
+            error = "bad number in '" + Excerpt(opt) + "'";
             return false;
         }
         if (key == "read-delay-ms" && *value > kMaxReadDelayMs) {
-            error = "read delay above " + std::to_string(kMaxReadDelayMs) + " ms in '" + opt + "'";
+            error = "read delay above " + std::to_string(kMaxReadDelayMs) + " ms in '" + Excerpt(opt) + "'";
             return false;
         }
         if (key == "name-size")
@@ -238,7 +261,7 @@ bool ParseLine(std::string_view line, Config& cfg, bool& sawCount, bool& sawLoop
         flag = true;
         return true;
     }
-    error = "unknown keyword '" + kw + "'";
+    error = "unknown keyword '" + Excerpt(kw) + "'";
     return false;
 }
 

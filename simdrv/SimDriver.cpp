@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "simdrv/SimConfig.h"
@@ -79,6 +80,22 @@ struct Driver {
         loaded = true;
     }
 
+    // A state file removed or replaced while the program runs is followed at the next
+    // register call: a program may never scan again (the switchbox scans once), and its
+    // clicks must not go on into a file nobody else can see. A removed file is created
+    // afresh, as at a scan.
+    void FollowStateFile()
+    {
+        if (!regs || !regs->Shared() || regs->StillAt(statePath))
+            return;
+        auto fresh = std::make_unique<RegisterFile>(config);
+        const std::string why = fresh->Attach(statePath, config);
+        WarnOnce(lastStateWarning, why.empty() ? why
+                                               : "carddrv-sim: state file refused (" + why +
+                                                     "); registers are private to this process");
+        regs = std::move(fresh);
+    }
+
     // The access log that CARDDRV_SIM_LOG names (none when unset or empty).
     void OpenLog()
     {
@@ -94,12 +111,47 @@ struct Driver {
 #ifdef _WIN32
             logFd = ::_wopen(simdrv::WidePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_BINARY, 0600);
 #else
-            logFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+            // O_NONBLOCK: a FIFO planted here must not hold the open (and with it every
+            // driver call); O_NOFOLLOW: no link. What was opened is checked next.
+            logFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
 #endif
-            if (logFd < 0)
+            if (logFd < 0 && errno == ELOOP) {
+                why = "carddrv-sim: access log " + path + " refused (a symbolic link); not logging";
+            } else if (logFd < 0 && errno == ENXIO) {
+                // What a FIFO without a reader (or a device) answers a non-blocking open.
+                why = "carddrv-sim: access log " + path + " refused (not a regular file); not logging";
+            } else if (logFd < 0) {
                 why = "carddrv-sim: access log " + path + ": " + std::strerror(errno) + "; not logging";
+            } else if (const std::string refused = RefusedLog(logFd); !refused.empty()) {
+                ::close(logFd);
+                logFd = -1;
+                why = "carddrv-sim: access log " + path + " refused (" + refused + "); not logging";
+            }
         }
         WarnOnce(lastLogWarning, why);
+    }
+
+    // What the state file refuses, the log refuses too: anything but a regular file, a file
+    // of another user, one that group or others may write. Empty when it is fine.
+    static std::string RefusedLog(int fd)
+    {
+#ifdef _WIN32
+        struct _stat64 st {};
+        if (::_fstat64(fd, &st) != 0)
+            return std::strerror(errno);
+        return (st.st_mode & _S_IFMT) == _S_IFREG ? "" : "not a regular file";
+#else
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return std::strerror(errno);
+        if (!S_ISREG(st.st_mode))
+            return "not a regular file";
+        if (st.st_uid != ::geteuid())
+            return "not owned by you";
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return "writable by group or others";
+        return "";
+#endif
     }
 
     // One line per register access, written at once (O_APPEND) so a watcher sees every
@@ -158,6 +210,7 @@ uint32_t RelIn(int32_t card, int32_t offset, int width) noexcept
         {
             std::lock_guard lock(d.mutex);
             d.EnsureLoaded();
+            d.FollowStateFile();
             if (const simdrv::CardConfig* c = d.config.AnsweringCard(card))
                 delayMs = c->readDelayMs;
             if (d.RegistersWork(card) && RegisterFile::ValidAccess(card, offset, width))
@@ -179,6 +232,7 @@ uint32_t RelOut(int32_t card, int32_t offset, int width, uint32_t value) noexcep
         Driver& d = TheDriver();
         std::lock_guard lock(d.mutex);
         d.EnsureLoaded();
+        d.FollowStateFile();
         const bool written = d.RegistersWork(card) && RegisterFile::ValidAccess(card, offset, width);
         if (written)
             d.regs->Write(card, offset, width, value);

@@ -57,29 +57,34 @@ RegisterFile::~RegisterFile()
     CloseFile();
 }
 
-bool RegisterFile::Shared() const { return Live() != private_; }
-
 void RegisterFile::Lose(const std::string& why) const
 {
-    Unmap(state_);
+    if (state_ != private_)
+        Unmap(state_);
     state_ = private_;
     CloseFile();
     if (onLost_)
         onLost_(why);
 }
 
-// Called by Attach once the file is mapped: what it holds now is what we carry on from
-// should it be lost, and any earlier mapping goes.
-void RegisterFile::Adopt(StateLayout* s, int fd, const std::string& path, uint64_t volume, uint64_t index)
+void RegisterFile::Copy(const StateLayout* from, StateLayout* to)
 {
     for (int i = 0; i < kMaxCards; ++i)
         for (int w = 0; w < kRegisterBytes / 4; ++w)
-            Store(&private_->regs[i][w], Load(&s->regs[i][w]));
-    Store(&private_->loopback, Load(&s->loopback));
+            Store(&to->regs[i][w], Load(&from->regs[i][w]));
+    Store(&to->loopback, Load(&from->loopback));
+}
+
+// Called by Attach once the file is checked: what it holds now is what we carry on from
+// should it be lost, and any earlier mapping goes.
+void RegisterFile::Adopt(const StateLayout& snapshot, StateLayout* mapped, int fd, const std::string& path,
+                         uint64_t volume, uint64_t index)
+{
+    Copy(&snapshot, private_);
     if (state_ != private_)
         Unmap(state_);
     CloseFile();
-    state_ = s;
+    state_ = mapped != nullptr ? mapped : private_;
     fd_ = fd;
     path_ = path;
     fileVolume_ = volume;
@@ -93,12 +98,11 @@ bool RegisterFile::ValidAccess(int32_t card, int32_t offset, int width)
 }
 
 // Narrow accesses are done on the containing 32-bit word, so the file only ever
-// sees 32-bit atomics and byte n of a register is bits 8n..8n+7 of its value.
+// sees whole words and byte n of a register is bits 8n..8n+7 of its value.
 uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 {
-    const int word = offset / 4;
-    const uint32_t v = Load(&Live()->regs[card][word]);
-    Store(&private_->regs[card][word], v);
+    uint32_t v = 0;
+    Access(false, [&](StateLayout* s) { v = Load(&s->regs[card][offset / 4]); });
     if (width == 4)
         return v;
     const uint32_t mask = width == 1 ? 0xFFu : 0xFFFFu;
@@ -107,64 +111,56 @@ uint32_t RegisterFile::Read(int32_t card, int32_t offset, int width) const
 
 void RegisterFile::Write(int32_t card, int32_t offset, int width, uint32_t value)
 {
-    StateLayout* s = Live();
-    uint32_t* w = &s->regs[card][offset / 4];
-    if (width == 4) {
-        Store(w, value);
-    } else {
-        const int shift = 8 * (offset % 4);
-        const uint32_t mask = (width == 1 ? 0xFFu : 0xFFFFu) << shift;
-        uint32_t old = Load(w);
-        while (!__atomic_compare_exchange_n(w, &old, (old & ~mask) | ((value << shift) & mask), false, __ATOMIC_SEQ_CST,
-                                            __ATOMIC_SEQ_CST)) {
+    Access(true, [&](StateLayout* s) {
+        uint32_t* w = &s->regs[card][offset / 4];
+        if (width == 4) {
+            Store(w, value);
+        } else {
+            const int shift = 8 * (offset % 4);
+            const uint32_t mask = (width == 1 ? 0xFFu : 0xFFFFu) << shift;
+            uint32_t old = Load(w);
+            while (!__atomic_compare_exchange_n(w, &old, (old & ~mask) | ((value << shift) & mask), false,
+                                                __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+            }
         }
-    }
-    Mirrored(s, card, offset);
+        Mirrored(s, card, offset);
+    });
 }
 
 void RegisterFile::SetBits(int32_t card, int32_t offset, uint32_t mask, bool on)
 {
-    StateLayout* s = Live();
-    uint32_t* w = &s->regs[card][offset / 4];
-    if (on)
-        __atomic_fetch_or(w, mask, __ATOMIC_SEQ_CST);
-    else
-        __atomic_fetch_and(w, ~mask, __ATOMIC_SEQ_CST);
-    Mirrored(s, card, offset);
+    Access(true, [&](StateLayout* s) {
+        uint32_t* w = &s->regs[card][offset / 4];
+        if (on)
+            __atomic_fetch_or(w, mask, __ATOMIC_SEQ_CST);
+        else
+            __atomic_fetch_and(w, ~mask, __ATOMIC_SEQ_CST);
+        Mirrored(s, card, offset);
+    });
 }
 
-// After a write: loopback copies whatever the outputs now hold to the inputs, and the
-// private copy takes the new values.
+// After a write: loopback copies whatever the outputs now hold to the inputs.
 void RegisterFile::Mirrored(StateLayout* s, int32_t card, int32_t offset)
 {
-    const int word = offset / 4;
-    const bool loopback = Load(&s->loopback) != 0;
-    if (word == 0 && loopback)
+    if (offset / 4 == 0 && Load(&s->loopback) != 0)
         Store(&s->regs[card][1], Load(&s->regs[card][0]));
-    Store(&private_->loopback, loopback ? 1 : 0);
-    Store(&private_->regs[card][word], Load(&s->regs[card][word]));
-    Store(&private_->regs[card][1], Load(&s->regs[card][1]));
 }
 
 bool RegisterFile::Loopback() const
 {
-    const uint32_t on = Load(&Live()->loopback);
-    Store(&private_->loopback, on);
+    uint32_t on = 0;
+    Access(false, [&](StateLayout* s) { on = Load(&s->loopback); });
     return on != 0;
 }
 
 void RegisterFile::SetLoopback(bool on)
 {
-    Store(&Live()->loopback, on ? 1 : 0);
-    Store(&private_->loopback, on ? 1 : 0);
+    Access(true, [&](StateLayout* s) { Store(&s->loopback, on ? 1 : 0); });
 }
 
 void RegisterFile::Reset(const Config& cfg)
 {
-    StateLayout* s = Live();
-    Fill(s, cfg);
-    if (s != private_)
-        Fill(private_, cfg);
+    Access(true, [&](StateLayout* s) { Fill(s, cfg); });
 }
 
 } // namespace simdrv

@@ -55,10 +55,9 @@ public:
     // then stays in private memory.
     std::string Attach(const std::string& path, const Config& cfg);
 
-    // Whether the registers are in the state file. A file whose size changes while
-    // mapped (truncated behind our back, say) is dropped before any access could fault: the
-    // registers go on in private memory with the last values this object saw, and the
-    // lost handler is told why, once.
+    // Whether the registers are in the state file. A file whose size changes while in
+    // use (truncated behind our back, say) is dropped: the registers go on in private
+    // memory with the last values this object saw, and the lost handler is told why, once.
     bool Shared() const;
     // Whether `path` still names the file we mapped (it may have been removed or replaced).
     bool StillAt(const std::string& path) const;
@@ -80,10 +79,14 @@ public:
     void Reset(const Config& cfg);
 
 private:
-    // The storage accesses go to; checks first that a shared file still has its size.
-    StateLayout* Live() const;
+    // Runs `f` on the registers, atomically against every other user of the state file: on
+    // its content under its lock (written back when `write`), or on the private registers
+    // when there is no file (any more). A file that is no longer whole is dropped first.
+    // Afterwards the private registers hold what `f` left.
+    void Access(bool write, const std::function<void(StateLayout*)>& f) const;
     void Lose(const std::string& why) const;
-    void Mirrored(StateLayout* s, int32_t card, int32_t offset);
+    static void Mirrored(StateLayout* s, int32_t card, int32_t offset);
+    static void Copy(const StateLayout* from, StateLayout* to);
     static void Fill(StateLayout* s, const Config& cfg);
     // A freshly created file: the header last, so a complete magic marks it complete.
     static void Initialise(StateLayout* s, const Config& cfg);
@@ -93,16 +96,20 @@ private:
     static void FreePrivate(StateLayout* s);
     static void Unmap(StateLayout* s);
     void CloseFile() const;
-    // Switches to the mapped file s (fd: its descriptor where kept, else -1).
-    void Adopt(StateLayout* s, int fd, const std::string& path, uint64_t volume, uint64_t index);
+    // Switches to the state file: its content now is `snapshot`; `mapped` is its mapping
+    // where it is mapped (Windows), else null; fd its descriptor where kept, else -1.
+    void Adopt(const StateLayout& snapshot, StateLayout* mapped, int fd, const std::string& path, uint64_t volume,
+               uint64_t index);
 
-    // Checking happens inside const reads, and a lost file changes where they go.
+    // Where accesses go: the file's mapping (Windows) or the private registers. Checking
+    // happens inside const reads, and a lost file changes where they go.
     mutable StateLayout* state_ = nullptr;
     // Private registers: where everything lives when not shared, and otherwise a copy of
-    // every value read or written through the file, to carry on from if it is lost.
+    // what the file held at the last access, to carry on from if it is lost.
     StateLayout* private_ = nullptr;
-    // The open state file, kept to check its size (POSIX; Windows refuses to shrink a
-    // mapped file, so there it is not kept).
+    // The open state file (POSIX): read and written with pread and pwrite under its flock,
+    // never mapped, so a file truncated at any moment costs a short read, not a SIGBUS.
+    // Windows maps it (and refuses to shrink a mapped file), so there it is not kept.
     mutable int fd_ = -1;
     std::string path_;
     // The mapped file's identity (device and inode, or volume and file index).

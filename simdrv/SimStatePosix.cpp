@@ -1,5 +1,5 @@
-// The register file on POSIX systems: the state file mapped MAP_SHARED, private
-// memory from anonymous pages.
+// The register file on POSIX systems: the state file read and written under its flock,
+// private memory from anonymous pages.
 #include "simdrv/SimState.h"
 
 #include "simdrv/SimAtomic.h"
@@ -73,6 +73,9 @@ void RegisterFile::CloseFile() const
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
+    // A relative path would name a different file in every program's current directory.
+    if (path.empty() || path[0] != '/')
+        return path + " is not an absolute path (CARDDRV_SIM_STATE must name the file from /)";
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -85,16 +88,21 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
     Fd dfd{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (dfd.fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR)
-            return dir + " is a symbolic link or not a directory";
+            return dir + " is a symbolic link or not a directory; set CARDDRV_SIM_STATE to a file in a directory of "
+                         "your own, or XDG_RUNTIME_DIR to your private runtime directory";
         return ErrnoText("cannot open " + dir);
     }
     struct stat st {};
     if (::fstat(dfd.fd, &st) != 0)
         return ErrnoText("cannot inspect " + dir);
+    // Someone else may have made the directory first (in /tmp, say): keep away from it,
+    // and say how to get out of their way.
+    const std::string wayOut = "; set CARDDRV_SIM_STATE to a file in a directory of your own, or XDG_RUNTIME_DIR to "
+                               "your private runtime directory";
     if (st.st_uid != ::geteuid())
-        return dir + " is not owned by you";
+        return dir + " is not owned by you" + wayOut;
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return dir + " is writable by group or others";
+        return dir + " is writable by group or others" + wayOut;
 
     // openat() on the descriptor we checked, so the directory cannot be swapped underneath us.
     // O_NONBLOCK: a FIFO planted here must not hold the open; its kind is checked next.
@@ -112,6 +120,10 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return path + " is not owned by you";
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return path + " is writable by group or others";
+    // The registers are the user's own (files are created 0600); an existing file opened up
+    // since is refused, not quietly changed.
+    if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        return path + " is readable by group or others (chmod 600 it to use it)";
 
     // Serialise creation: whoever locks a still-empty file first initialises it.
     while (::flock(fd.fd, LOCK_EX) != 0) {
@@ -127,20 +139,18 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return path + " has " + std::to_string(st.st_size) + " bytes instead of " + std::to_string(kStateSize) +
                "; not a simulator state file";
     }
-    void* mem = ::mmap(nullptr, kStateSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.fd, 0);
-    if (mem == MAP_FAILED)
-        return ErrnoText("cannot map " + path);
-    auto* s = static_cast<StateLayout*>(mem);
+    StateLayout snapshot{};
     if (fresh) {
-        Initialise(s, cfg);
-    } else if (!Valid(s)) {
-        ::munmap(mem, kStateSize);
+        Initialise(&snapshot, cfg);
+        if (::pwrite(fd.fd, &snapshot, kStateSize, 0) != static_cast<ssize_t>(kStateSize))
+            return ErrnoText("cannot write " + path);
+    } else if (::pread(fd.fd, &snapshot, kStateSize, 0) != static_cast<ssize_t>(kStateSize) || !Valid(&snapshot)) {
         return path + " is not a simulator state file of this version";
     }
     ::flock(fd.fd, LOCK_UN);
 
-    // Kept open: its size is checked before every access.
-    Adopt(s, std::exchange(fd.fd, -1), path, st.st_dev, st.st_ino);
+    // Kept open: every access reads and writes it under its lock.
+    Adopt(snapshot, nullptr, std::exchange(fd.fd, -1), path, st.st_dev, st.st_ino);
     return {};
 }
 
@@ -150,20 +160,52 @@ bool RegisterFile::StillAt(const std::string& path) const
     return Shared() && ::lstat(path.c_str(), &st) == 0 && st.st_dev == fileVolume_ && st.st_ino == fileIndex_;
 }
 
-// Touching a mapped page beyond the end of its file raises SIGBUS, which would kill
-// the program, so the size is checked before each access. (A truncation landing
-// between this check and the access itself is not covered; that window is a few
-// instructions wide.)
-StateLayout* RegisterFile::Live() const
+bool RegisterFile::Shared() const
 {
-    if (state_ == private_)
-        return state_;
+    if (fd_ < 0)
+        return false;
+    Access(false, [](StateLayout*) {});
+    return fd_ >= 0;
+}
+
+// Every access is one read of the whole file (and, for a change, one write of it) under
+// its flock, shared or exclusive: as atomic against the other users as the words of a
+// shared mapping were, and a file truncated meanwhile gives a short read, never a fault.
+void RegisterFile::Access(bool write, const std::function<void(StateLayout*)>& f) const
+{
+    if (fd_ < 0) {
+        f(private_);
+        return;
+    }
+    while (::flock(fd_, write ? LOCK_EX : LOCK_SH) != 0) {
+        if (errno != EINTR) {
+            Lose(ErrnoText("cannot lock " + path_));
+            f(private_);
+            return;
+        }
+    }
+    StateLayout s{};
     struct stat st {};
+    std::string why;
+    const ssize_t n = ::pread(fd_, &s, kStateSize, 0);
     if (::fstat(fd_, &st) != 0)
-        Lose(ErrnoText("cannot inspect " + path_));
-    else if (st.st_size != static_cast<off_t>(kStateSize))
-        Lose(path_ + " shrank or grew to " + std::to_string(st.st_size) + " bytes while in use");
-    return state_;
+        why = ErrnoText("cannot inspect " + path_);
+    else if (st.st_size != static_cast<off_t>(kStateSize) || n != static_cast<ssize_t>(kStateSize))
+        why = path_ + " shrank or grew to " + std::to_string(st.st_size) + " bytes while in use";
+    else if (!Valid(&s))
+        why = path_ + " is no longer a simulator state file";
+    if (why.empty()) {
+        f(&s);
+        if (write && ::pwrite(fd_, &s, kStateSize, 0) != static_cast<ssize_t>(kStateSize))
+            why = ErrnoText("cannot write " + path_);
+    }
+    ::flock(fd_, LOCK_UN);
+    if (!why.empty()) {
+        Lose(why);
+        f(private_);
+        return;
+    }
+    Copy(&s, private_);
 }
 
 } // namespace simdrv

@@ -102,11 +102,25 @@ void RegisterFile::Unmap(StateLayout* s) { UnmapViewOfFile(s); }
 void RegisterFile::CloseFile() const {}
 
 // Windows refuses to shrink or grow a file while a view of it is mapped
-// (ERROR_USER_MAPPED_FILE), so a mapped file cannot be lost.
-StateLayout* RegisterFile::Live() const { return state_; }
+// (ERROR_USER_MAPPED_FILE), so a mapped file cannot be lost: accesses go to the mapping
+// itself, each word with an atomic operation.
+bool RegisterFile::Shared() const { return state_ != private_; }
+
+void RegisterFile::Access(bool /*write*/, const std::function<void(StateLayout*)>& f) const
+{
+    f(state_);
+    if (state_ != private_)
+        Copy(state_, private_);
+}
 
 std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
 {
+    // A relative path would name a different file in every program's current folder.
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && IsSeparator(path[2]);
+    const bool share = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    if (!drive && !share)
+        return path + " is not an absolute path (CARDDRV_SIM_STATE must name the file from a drive or share)";
     std::size_t slash = std::string::npos;
     for (std::size_t i = 0; i < path.size(); ++i)
         if (IsSeparator(path[i]))
@@ -171,7 +185,7 @@ std::string RegisterFile::Attach(const std::string& path, const Config& cfg)
         return path + " is not a simulator state file of this version";
     }
 
-    Adopt(s, -1, path, info.dwVolumeSerialNumber,
+    Adopt(*s, s, -1, path, info.dwVolumeSerialNumber,
           (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
     return {};
 }

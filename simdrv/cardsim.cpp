@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "carddrv/CardDriver.h"
+#include "krtio/Text.h"
 #include "simdrv/SimConfig.h"
 #include "simdrv/SimState.h"
 
@@ -115,7 +117,7 @@ std::string Describe(const simdrv::Config& cfg, const simdrv::RegisterFile& regs
         char id[16];
         std::snprintf(id, sizeof id, "0x%04X", c.deviceId);
         out += "card " + std::to_string(i) + "  device " + id + "  " + std::to_string(channels) + " channels  \"" +
-               c.name + "\"" + Misbehaviour(c) + "\n";
+               TextName(c.name) + "\"" + Misbehaviour(c) + "\n";
         const uint32_t outputs = regs.Read(card, CARDDRV_REG_OUTPUTS, 4);
         const uint32_t inputs = regs.Read(card, CARDDRV_REG_INPUTS, 4);
         out += "  bit      " + BitHeader(channels) + "\n";
@@ -148,13 +150,22 @@ std::optional<uint32_t> ParseHex(std::string_view s)
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void OnSignal(int) { stopRequested = 1; }
 
-int Watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std::string& path)
+int Watch(const simdrv::Config& cfg, simdrv::RegisterFile& regs, const std::string& path)
 {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     const bool tty = ::isatty(STDOUT_FILENO) != 0;
     std::string last;
     while (stopRequested == 0) {
+        // A file removed or replaced meanwhile: watch the one now there (created afresh when
+        // none is), as the programs do at their next register call.
+        if (regs.Shared() && !regs.StillAt(path)) {
+            if (const std::string why = regs.Attach(path, cfg); !why.empty()) {
+                std::fprintf(stderr, "cardsim: cannot use the state file: %s\n", why.c_str());
+                return kExitError;
+            }
+            std::fprintf(stderr, "cardsim: %s was removed or replaced; watching the file there now\n", path.c_str());
+        }
         std::string now = Describe(cfg, regs, path);
         if (!regs.Shared())
             return kExitError; // the file went away under us; what is left is our own copy
@@ -173,7 +184,7 @@ int Watch(const simdrv::Config& cfg, const simdrv::RegisterFile& regs, const std
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty())
@@ -272,4 +283,20 @@ int main(int argc, char** argv)
     }
     // A change that only reached our private copy reached nobody.
     return regs.Shared() ? 0 : kExitError;
+}
+
+// Whatever fails (a failed allocation, say) ends in one line and exit code 1, never in
+// std::terminate.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "cardsim: %s\n", e.what());
+    } catch (...) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "cardsim: unexpected failure\n");
+    }
+    return kExitError;
 }

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "carddrv/CardDriver.h"
+#include "carddrv/CardLock.h"
 #include "carddrv/CardFamily.h"
 
 #include "framework/classes/Strings.h"
@@ -12,7 +13,10 @@
 #include "framework/stdctrls/ComboBox.h"
 #include "framework/stdctrls/GroupBox.h"
 
+#include <chrono>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -103,6 +107,12 @@ void TMainForm::GoButtonClick(TObject*)
         out->SetAlign(alLeft);
         out->SetParent(c < 12 ? OutGroup0 : OutGroup1);
     }
+    try {
+        CardLockFile = std::make_shared<carddrv::CardLock>(SelectedCard);
+        CardLockFile->MarkOpen();
+    } catch (const std::exception&) {
+        CardLockFile.reset(); // the switchbox says nothing of its own; it works without
+    }
     OutShadow = RelInPortL(SelectedCard, CARDDRV_REG_OUTPUTS) & carddrv::kChannelMask;
     for (int c = 0; c < ChannelCount; ++c)
         OutChecks[static_cast<std::size_t>(c)]->SetChecked(((OutShadow >> c) & 1u) != 0);
@@ -131,5 +141,10 @@ void TMainForm::OutCheckClick(TObject* Sender)
         OutShadow |= 1u << c;
     else
         OutShadow &= ~(1u << c);
+    // A click is never lost to a lock another program keeps: after a short wait it writes
+    // without.
+    const bool locked = CardLockFile && CardLockFile->LockUpdates(std::chrono::milliseconds(100));
     RelOutPortL(SelectedCard, CARDDRV_REG_OUTPUTS, OutShadow);
+    if (locked)
+        CardLockFile->UnlockUpdates();
 }

@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace carddrv {
+class CardLock;
+}
 
 class TButton;
 class TCheckBox;
@@ -42,6 +47,11 @@ public:
     std::int32_t SelectedCard = 0;
     std::int32_t ChannelCount = 0;
     std::vector<TCardEntry> CardList;
+    // The chosen card's shared locks (none when the lock file cannot be used): marked open
+    // from Go on, so that krtio can tell its user that the next click overwrites its
+    // changes; each write holds the update lock, so that no read-modify-write of krtio
+    // straddles it.
+    std::shared_ptr<carddrv::CardLock> CardLockFile;
 
     void FormCreate(TObject* Sender);
     void GoButtonClick(TObject* Sender);

@@ -3,11 +3,15 @@
 #include "tests/SimDriverFixture.h"
 #include "tests/support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,6 +187,143 @@ TEST_F(Cardsim, watchStopsWithAnErrorWhenTheStateFileIsTruncated)
         watch.Err().find("cardsim: lost the state file: " + Cards.StatePath().string() + " shrank or grew to 0 bytes"),
         std::string::npos)
         << watch.Err();
+}
+
+// Another process of the same user truncates the state file and writes it back, over and
+// over, while cardsim reads it: whenever the truncation lands, no reader may die of it
+// (with the file mapped, one landing between the size check and the access raised SIGBUS).
+TEST_F(Cardsim, aStateFileTruncatedAtAnyMomentCrashesNoReader)
+{
+    ASSERT_EQ(RunCardsim("outputs 0").exitCode, 0);
+    const std::string whole = ReadFile(Cards.StatePath());
+    const int fd = ::open(Cards.StatePath().c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread truncator([&] {
+        while (!stop) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+            [[maybe_unused]] const auto back = ::pwrite(fd, whole.data(), whole.size(), 0);
+        }
+    });
+    int crashed = 0;
+    std::string outcomes;
+    for (int run = 0; run < 80; ++run) {
+        const ProgramResult r = RunProgram({SIMDRV_CARDSIM_PATH, "show"});
+        // 0: it read the file; 1: it found the file cut short and said so.
+        if (r.ExitCode != 0 && r.ExitCode != 1)
+            ++crashed;
+        outcomes += std::to_string(r.ExitCode) + " ";
+    }
+    stop = true;
+    truncator.join();
+    ::close(fd);
+    EXPECT_EQ(crashed, 0) << outcomes;
+}
+
+// A program that never scans again (the switchbox scans once) and a running watch both
+// follow a state file removed, or replaced by another, at their next access.
+TEST_F(Cardsim, aStateFileRemovedOrReplacedIsFollowedByRunningProgramsAndWatch)
+{
+    ChildProcess watch({SIMDRV_CARDSIM_PATH, "watch"});
+    ASSERT_TRUE(watch.WaitUntil([&] { return PrintedBothCards(watch); })) << watch.Out() << watch.Err();
+    const auto watchShows = [&](const std::string& word) {
+        return watch.WaitUntil([&] { return watch.Out().rfind(word) != std::string::npos; });
+    };
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x5);
+    ASSERT_TRUE(watchShows("0x00000005")) << watch.Out();
+
+    fs::remove(Cards.StatePath());
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0xA5);
+    EXPECT_EQ(RunCardsim("outputs 0").output, "0x000000A5\n");
+    EXPECT_TRUE(watchShows("0x000000A5")) << watch.Out();
+
+    const fs::path other = Cards.Dir() / "other";
+    ::setenv("CARDDRV_SIM_STATE", other.c_str(), 1);
+    ASSERT_EQ(RunCardsim("inputs 0 3C").exitCode, 0);
+    ::setenv("CARDDRV_SIM_STATE", Cards.StatePath().c_str(), 1);
+    fs::rename(other, Cards.StatePath());
+    EXPECT_EQ(Driver().inL(0, CARDDRV_REG_INPUTS), 0x3Cu);
+    Driver().outL(0, CARDDRV_REG_OUTPUTS, 0x7E);
+    EXPECT_EQ(RunCardsim("outputs 0").output, "0x0000007E\n");
+    EXPECT_TRUE(watchShows("0x0000007E")) << watch.Out();
+
+    watch.Signal(SIGINT);
+    ASSERT_TRUE(watch.WaitForExit());
+    EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
+    EXPECT_NE(watch.Err().find(Cards.StatePath().string() + " was removed or replaced"), std::string::npos)
+        << watch.Err();
+}
+
+// A name can carry terminal escapes (the config is anyone's text): show prints it as krtio
+// prints names, in UTF-8 with control characters as \xNN. Config errors quote a short,
+// escaped excerpt of the offending word, never the raw file.
+TEST_F(Cardsim, showAndConfigErrorsNeverPassRawTextToTheTerminal)
+{
+    UseConfig("card 0x0FD0 \"Red\x1B[31m\xE9\x9D" "2J\"\n");
+    const CommandResult show = RunCardsim("show");
+    EXPECT_EQ(show.exitCode, 0) << show.output;
+    EXPECT_NE(show.output.find("\"Red\\x1B[31m\xC3\xA9\\x9D" "2J\""), std::string::npos) << show.output;
+    EXPECT_EQ(show.output.find('\x1B'), std::string::npos) << show.output;
+
+    const std::string flood(60000, 'y');
+    const struct {
+        std::string config;
+        std::string says;
+    } cases[] = {
+        {"card 0x0FD0 \"A\" " + flood + "\n", "line 1: unknown card option '" + std::string(40, 'y') + "...'"},
+        {"\x1B[2J\x1B]0;owned\x07\n", "line 1: unknown keyword '\\x1B[2J\\x1B]0;owned\\x07'"},
+        {"card 0x" + flood + " \"A\"\n", "line 1: bad device id '0x" + std::string(38, 'y') + "...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_EQ(UseConfig(c.config), 0);
+        const CommandResult r = RunCardsim("show");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.output.find(c.says + "; simulating no cards\n"), std::string::npos) << r.output.substr(0, 300);
+        EXPECT_LT(r.output.size(), 400u);
+        EXPECT_EQ(r.output.find('\x1B'), std::string::npos);
+    }
+}
+
+// The state file is the user's own: one that group or others may read is refused (files are
+// created 0600, so only one opened up since is), and so is a relative path, which would
+// name another file in every program's current directory. Both with a clear message, and
+// the file is left as it was.
+TEST_F(Cardsim, readableByOthersOrRelativeStateFilesAreRefusedWithAClearMessage)
+{
+    ASSERT_EQ(RunCardsim("inputs 0 5").exitCode, 0);
+    fs::permissions(Cards.StatePath(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    CommandResult r = RunCardsim("inputs 0");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "cardsim: cannot use the state file: " + Cards.StatePath().string() +
+                            " is readable by group or others (chmod 600 it to use it)\n");
+    fs::permissions(Cards.StatePath(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(RunCardsim("inputs 0").output, "0x00000005\n");
+
+    ::setenv("CARDDRV_SIM_STATE", "sim/state", 1);
+    r = RunCommand("cd '" + Cards.Dir().string() + "' && '" + SIMDRV_CARDSIM_PATH + "' show");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "cardsim: cannot use the state file: sim/state is not an absolute path "
+                        "(CARDDRV_SIM_STATE must name the file from /)\n");
+    EXPECT_FALSE(fs::exists(Cards.Dir() / "sim"));
+}
+
+// Another user made the state directory first (/tmp/carddrv-sim-<uid> for a user without
+// XDG_RUNTIME_DIR, say): it stays refused, and the message says how to get out of the way.
+TEST_F(Cardsim, aStateDirectoryOfAnotherUserIsRefusedWithAWayOut)
+{
+    const fs::path theirs = Cards.Dir() / "carddrv-sim-theirs";
+    fs::create_directory(theirs);
+    fs::permissions(theirs, fs::perms::owner_all);
+    if (::chown(theirs.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "only root can give a directory away";
+    ::setenv("CARDDRV_SIM_STATE", (theirs / "state").c_str(), 1);
+    const CommandResult r = RunCardsim("show");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "cardsim: cannot use the state file: " + theirs.string() +
+                            " is not owned by you; set CARDDRV_SIM_STATE to a file in a directory of your own, or "
+                            "XDG_RUNTIME_DIR to your private runtime directory\n");
+    EXPECT_FALSE(fs::exists(theirs / "state"));
 }
 
 } // namespace

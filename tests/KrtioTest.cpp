@@ -1,6 +1,7 @@
 // krtio, the command-line tool, run as a real program against the simulated driver: each
 // command's main paths, bad command lines, a missing or partial driver, hostile driver
 // answers, and the commands that take time (watch, pulse) ended by count, timeout or signal.
+#include "carddrv/CardLock.h"
 #include "simdrv/SimState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SimulatedCards.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -415,6 +417,138 @@ TEST_F(Krtio, pulseInterruptedRestoresTheOutputAndKeepsOtherChanges)
     EXPECT_EQ(pulse.ExitCode(), 1);
     EXPECT_EQ(pulse.Err(), "krtio: pulse interrupted; output 3 of card 0 restored to 0\n");
     EXPECT_EQ(Outputs(0), 0x210u);
+}
+
+// Whatever ends it, a pulse gives its output back first: a closed terminal (SIGHUP), a
+// closed pipe (SIGPIPE), a timer (SIGALRM) or a signal a script sends.
+TEST_F(Krtio, pulseEndedByAnySignalThatWouldEndItRestoresTheOutput)
+{
+    const std::pair<int, const char*> signals[] = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"},
+        {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"},
+    };
+    for (const auto& [signal, name] : signals) {
+        SCOPED_TRACE(name);
+        SetOutputs(0, 0x10);
+        ChildProcess pulse(Command({"pulse", "0", "3", "--ms", "600000"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+        ASSERT_TRUE(pulse.WaitUntil([&] { return Outputs(0) == 0x18; })) << pulse.Err();
+        pulse.Signal(signal);
+        ASSERT_TRUE(pulse.WaitForExit());
+        EXPECT_EQ(pulse.ExitCode(), 1);
+        EXPECT_EQ(pulse.Err(), "krtio: pulse interrupted; output 3 of card 0 restored to 0\n");
+        EXPECT_EQ(Outputs(0), 0x10u);
+    }
+}
+
+// The reader of watch's output goes after one line: watch ends then, not at the next change
+// (of which none comes). Its own --timeout only bounds the test should it not.
+TEST_F(Krtio, watchEndsAsSoonAsItsOutputIsClosed)
+{
+    ChildProcess pipeline({"sh", "-c", std::string("'") + KRTIO_PATH + "' watch 0 --timeout 60 | head -1"},
+                          OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(pipeline.WaitUntil([&] { return pipeline.Err() == kWatching24; })) << pipeline.Err();
+    SetInputs(0, 0x4);
+    ASSERT_TRUE(pipeline.WaitUntil([&] { return Lines(pipeline.Out()) == 1; })) << pipeline.Out();
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pipeline.WaitForExit(std::chrono::seconds(20))) << "watch goes on after its reader has gone";
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(5));
+    EXPECT_EQ(pipeline.ExitCode(), 0) << pipeline.Err();
+    EXPECT_TRUE(std::regex_match(pipeline.Out(), std::regex(R"([0-9]+\.[0-9]{6} 2 1\n)"))) << pipeline.Out();
+}
+
+// ---- several programs on one card -----------------------------------------------------
+
+// Every register read takes 30 ms here, so two read-modify-writes that are not kept apart
+// read the same word, and the second write undoes the first.
+const std::string kSlowCard = "card 0x0FD0 \"Slow\" read-delay-ms=30\n";
+
+TEST_F(Krtio, setsOfDifferentOutputsAtOnceLoseNoChange)
+{
+    Cards.Configure(kSlowCard);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SetOutputs(0, 0);
+        const int a = round;
+        const int b = 23 - round;
+        ChildProcess first(Command({"set", "0", std::to_string(a) + "=1"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+        ChildProcess second(Command({"set", "0", std::to_string(b) + "=1"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+        ASSERT_TRUE(first.WaitForExit());
+        ASSERT_TRUE(second.WaitForExit());
+        EXPECT_EQ(first.ExitCode(), 0) << first.Err();
+        EXPECT_EQ(second.ExitCode(), 0) << second.Err();
+        EXPECT_EQ(Outputs(0), (1u << a) | (1u << b));
+    }
+}
+
+TEST_F(Krtio, aLockKeptByAnotherProgramIsWaitedForABoundedTimeAndNothingIsWritten)
+{
+    carddrv::CardLock other(0);
+    ASSERT_TRUE(other.LockUpdates(std::chrono::milliseconds(0)));
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult r = Run({"set", "0", "3=1"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "krtio: card 0 is being switched by another program: its lock " + other.Path() +
+                         " stayed taken for 3 s; nothing was written\n");
+    EXPECT_EQ(Outputs(0), 0u);
+
+    // Once it is given back, the same command goes through at once.
+    other.UnlockUpdates();
+    EXPECT_EQ(Run({"set", "0", "3=1"}).ExitCode, 0);
+    EXPECT_EQ(Outputs(0), 0x8u);
+}
+
+TEST_F(Krtio, aSwitchboxHavingTheCardOpenIsToldOfButDoesNotStopTheChange)
+{
+    // What a switchbox does from Go on (SwitchboxTest checks that it does).
+    auto switchbox = std::make_unique<carddrv::CardLock>(0);
+    switchbox->MarkOpen();
+    const ProgramResult set = Run({"set", "0", "5=1"});
+    EXPECT_EQ(set.ExitCode, 0);
+    EXPECT_EQ(set.Err, "krtio: note: a switchbox has card 0 open; its next click writes its own copy of the outputs "
+                       "over this change\n");
+    EXPECT_EQ(Outputs(0), 0x20u);
+
+    switchbox.reset(); // the switchbox has ended
+    const ProgramResult after = Run({"set", "0", "5=0"});
+    EXPECT_EQ(after.ExitCode, 0);
+    EXPECT_EQ(after.Err, "");
+}
+
+// A second pulse begins while the first has the output high; the first ends first. The
+// output stays high for the second, and goes back low, the level before either, when the
+// second ends: it never "restores" the first's high.
+TEST_F(Krtio, overlappingPulsesOnOneOutputEndAtTheLevelBeforeTheFirst)
+{
+    Cards.LogAccesses();
+    SetOutputs(0, 0x1);
+    ChildProcess first(Command({"pulse", "0", "3", "--ms", "600000"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(first.WaitUntil([&] { return Outputs(0) == 0x9; })) << first.Err();
+    const auto writesOf9 = [&] {
+        const std::vector<std::string> calls = Cards.Accesses();
+        return std::count(calls.begin(), calls.end(), "w 0 0 4 0x00000009");
+    };
+    ChildProcess second(Command({"pulse", "0", "3", "--ms", "600000"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(second.WaitUntil([&] { return writesOf9() == 2; })) << second.Err();
+
+    first.Signal(SIGTERM);
+    ASSERT_TRUE(first.WaitForExit());
+    EXPECT_EQ(first.ExitCode(), 1);
+    EXPECT_EQ(Outputs(0), 0x9u) << "the second pulse still runs";
+
+    second.Signal(SIGTERM);
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.Err(), "krtio: pulse interrupted; output 3 of card 0 restored to 0\n");
+    EXPECT_EQ(Outputs(0), 0x1u);
+
+    // A level set on purpose while a pulse runs is the one it ends at.
+    ChildProcess third(Command({"pulse", "0", "4", "--ms", "600000"}), OnLibraryPath(SIMDRV_LIBRARY_DIR));
+    ASSERT_TRUE(third.WaitUntil([&] { return Outputs(0) == 0x11; })) << third.Err();
+    ASSERT_EQ(Run({"set", "0", "4=1"}).ExitCode, 0);
+    third.Signal(SIGTERM);
+    ASSERT_TRUE(third.WaitForExit());
+    EXPECT_EQ(third.Err(), "krtio: pulse interrupted; output 4 of card 0 restored to 1\n");
+    EXPECT_EQ(Outputs(0), 0x11u);
 }
 
 // ---- installation --------------------------------------------------------------------

@@ -377,6 +377,76 @@ TEST_F(SimDriverLibrary, accessLogRecordsEveryRegisterCallInOrder)
                                                " r 0 1 1 0x000000CD"}));
 }
 
+// A program whose CARDDRV_SIM_LOG names what the state file would refuse logs nothing, says
+// so once, and goes on: a FIFO must not hold its first driver call (the program is bounded
+// by `timeout` here, should it wait), another user's or a shared file is left alone.
+TEST_F(SimDriverLibrary, accessLogRefusesWhatTheStateFileRefuses)
+{
+    const fs::path dir = Cards.Dir();
+    const std::string kept = "someone else's lines\n";
+    const struct {
+        const char* what;
+        std::function<fs::path()> prepare;
+        std::string why;
+    } cases[] = {
+        {"FIFO",
+         [&] {
+             ::mkfifo((dir / "fifo.log").c_str(), 0600);
+             return dir / "fifo.log";
+         },
+         "refused (not a regular file)"},
+        {"symbolic link",
+         [&] {
+             WriteFile(dir / "target.log", kept);
+             fs::create_symlink(dir / "target.log", dir / "link.log");
+             return dir / "link.log";
+         },
+         "refused (a symbolic link)"},
+        {"world-writable file",
+         [&] {
+             WriteFile(dir / "shared.log", kept);
+             fs::permissions(dir / "shared.log", fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::others_write);
+             return dir / "shared.log";
+         },
+         "refused (writable by group or others)"},
+        {"group-writable file",
+         [&] {
+             WriteFile(dir / "group.log", kept);
+             fs::permissions(dir / "group.log",
+                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+             return dir / "group.log";
+         },
+         "refused (writable by group or others)"},
+        {"another user's file",
+         [&] {
+             WriteFile(dir / "foreign.log", kept);
+             fs::permissions(dir / "foreign.log", fs::perms::owner_read | fs::perms::owner_write);
+             if (::chown((dir / "foreign.log").c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+                 return fs::path(); // only root can give a file away
+             return dir / "foreign.log";
+         },
+         "refused (not owned by you)"},
+    };
+    const std::string libraryDir = fs::path(SIMDRV_LIBRARY_PATH).parent_path().string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path log = c.prepare();
+        if (log.empty())
+            continue;
+        ::setenv("CARDDRV_SIM_LOG", log.c_str(), 1);
+        const CommandResult r =
+            RunCommand("LD_LIBRARY_PATH='" + libraryDir + "' timeout 10 '" + SIMDRV_LINK_PROBE_PATH + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output, "carddrv-sim: access log " + log.string() + " " + c.why + "; not logging\ncards 2\n")
+            << r.output;
+        if (!fs::is_fifo(log)) {
+            EXPECT_EQ(ReadFile(log), kept);
+        }
+    }
+    ::unsetenv("CARDDRV_SIM_LOG");
+}
+
 TEST_F(SimDriverLibrary, slowReadsTakeAtLeastTheirDelay)
 {
     fs::remove(Cards.StatePath()); // made afresh from the config's registers

@@ -6,6 +6,7 @@
 
 #include "carddrv/CardDriver.h"
 #include "carddrv/CardFamily.h"
+#include "carddrv/CardLock.h"
 #include "framework/classes/Strings.h"
 #include "framework/extctrls/Timer.h"
 #include "framework/stdctrls/Button.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -314,6 +316,30 @@ TEST_F(SwitchboxTest, goOpensTheChosenItemsCard)
     EXPECT_EQ(Outputs(2), 0x1u);
     EXPECT_EQ(Outputs(0), 0u);
     EXPECT_EQ(Outputs(1), 0u);
+}
+
+// From Go on the switchbox marks the card open, so that krtio can say that the next click
+// overwrites what it changes (KrtioTest shows what krtio says); other cards stay unmarked.
+TEST_F(SwitchboxTest, goMarksTheChosenCardOpenForOtherPrograms)
+{
+    ASSERT_TRUE(Start("card 0x0FD0 \"A\"\ncard 0x0FC0 \"B\"\n"));
+    carddrv::CardLock card0(0);
+    carddrv::CardLock card1(1);
+    ASSERT_TRUE(card0.LockUpdates(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(card0.MarkedOpen());
+    card0.UnlockUpdates();
+
+    MainForm->CardCombo->UserSelected(1);
+    ClickOn(MainForm->GoButton);
+    ASSERT_EQ(MainForm->SelectedCard, 1);
+    EXPECT_TRUE(card1.MarkedOpen());
+    EXPECT_FALSE(card0.MarkedOpen());
+
+    // A click waits for no one's lock longer than a moment, and writes.
+    ASSERT_TRUE(card1.LockUpdates(std::chrono::milliseconds(0)));
+    ClickOn(MainForm->OutChecks[2]);
+    EXPECT_EQ(Outputs(1), 0x4u);
+    card1.UnlockUpdates();
 }
 
 TEST_F(SwitchboxTest, goWorksOnce)

@@ -6,7 +6,7 @@ add_driver_without(RelOutPortL)
 
 add_project_test(KrtioTest LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/KrtioTest.cpp
-  LIBS test_child_process test_simulated_cards)
+  LIBS test_child_process test_simulated_cards carddrv_lock)
 target_compile_definitions(KrtioTest PRIVATE
   KRTIO_PATH="$<TARGET_FILE:krtio>"
   SIMDRV_LIBRARY_DIR="$<TARGET_FILE_DIR:CARDDRV>"

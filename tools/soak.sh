@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Soak of the switchbox: the real program on its own Xvfb, polling a simulated
 # 24-channel card for DURATION_S seconds while cardsim changes the inputs at random and
-# xdotool clicks random output boxes. Everything is judged from the simulator's side,
+# xdotool clicks random output boxes (0-21), and two krtio loops pulse and set outputs 22
+# and 23 of the same card at the same time. Everything is judged from the simulator's side,
 # through its access log (CARDDRV_SIM_LOG): every click's write must arrive, in order,
-# with the expected word; the input polls are counted and their gaps checked against the
+# with the expected word; every read-modify-write of krtio must write right after its own
+# read, with nothing between (no change lost to another program's), and change only
+# krtio's outputs; at the end the card holds the switchbox's last word, krtio's outputs
+# low (none stuck); the input polls are counted and their gaps checked against the
 # 15 ms timer. RSS is sampled from /proc.
 #
 # usage: tools/soak.sh [DURATION_S=3600] [BUILD_DIR=build]
@@ -30,8 +34,10 @@ WARMUP_S=60
 
 SWITCHBOX=$BUILD/switchbox/switchbox
 CARDSIM=$BUILD/simdrv/cardsim
+KRTIO=$BUILD/krtio/krtio
 DRIVER_DIR=$BUILD/simdrv
-for f in "$SWITCHBOX" "$CARDSIM" "$DRIVER_DIR/libCARDDRV.so"; do
+KRTIO_CHANNELS="22 23" # the switchbox's clicks keep to 0-21
+for f in "$SWITCHBOX" "$CARDSIM" "$KRTIO" "$DRIVER_DIR/libCARDDRV.so"; do
   [ -x "$f" ] || [ -f "$f" ] || { echo "soak: $f is missing; build first" >&2; exit 1; }
 done
 for tool in xdotool awk; do
@@ -41,7 +47,10 @@ done
 WORK=$(mktemp -d) # 0700, as the simulator demands of its state directory
 APP_PID=
 XVFB_PID=
+KRTIO_PIDS=
 cleanup() {
+  rm -f "$WORK/krtio.run"
+  for pid in $KRTIO_PIDS; do wait "$pid" 2>/dev/null || true; done
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "$APP_PID" ] && wait "$APP_PID" 2>/dev/null || true
   if [ -n "$XVFB_PID" ]; then
@@ -67,6 +76,8 @@ unset QT_QPA_PLATFORM
 export CARDDRV_SIM_CONFIG=$WORK/cards.conf
 export CARDDRV_SIM_STATE=$WORK/sim/state
 export CARDDRV_SIM_LOG=$WORK/access.log
+export CARDDRV_LOCK_DIR=$WORK/locks # the card's locks, shared by the switchbox and krtio
+mkdir -m 700 "$CARDDRV_LOCK_DIR"
 echo "card 0x0FD0 \"Soak 24\" ${SOAK_CARD_OPTIONS:-}" >"$CARDDRV_SIM_CONFIG"
 LD_LIBRARY_PATH="$DRIVER_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$SWITCHBOX" >"$WORK/switchbox.log" 2>&1 &
 APP_PID=$!
@@ -104,6 +115,25 @@ for _ in $(seq 1 50); do
 done
 opened || die "Go was never pressed"
 
+# krtio on the same card meanwhile: each loop pulses its output and sets it high and low
+# again, until the run flag goes; every failure is counted.
+: >"$WORK/krtio.run"
+: >"$WORK/krtio.failures"
+for channel in $KRTIO_CHANNELS; do
+  (
+    export LD_LIBRARY_PATH="$DRIVER_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    while [ -e "$WORK/krtio.run" ]; do
+      for command in "pulse 0 $channel --ms 30" "set 0 $channel=1" "set 0 $channel=0"; do
+        # shellcheck disable=SC2086 # the words of the command
+        "$KRTIO" $command 2>>"$WORK/krtio.$channel.err" || echo "$command" >>"$WORK/krtio.failures"
+        echo >>"$WORK/krtio.$channel.runs"
+      done
+      sleep 0.05 # a script's pace, not a wait for anything
+    done
+  ) &
+  KRTIO_PIDS="$KRTIO_PIDS $!"
+done
+
 start_ms=$(now_ms)
 rss_start=$(rss_kb)
 wait_start=$(runqueue_ns)
@@ -124,7 +154,7 @@ while [ "$(now_ms)" -lt "$end_ms" ]; do
     "$CARDSIM" inputs 0 "$(printf '0x%06X' $((RANDOM * 512 + RANDOM % 512)))" >/dev/null
     sleep 0.1
   done
-  bit=$((RANDOM % 24))
+  bit=$((RANDOM % 22))
   # The middle of the box's check mark: boxes 40 apart from 2, output groups at 125 and 165.
   x=$((2 + 40 * (bit % 12) + 8))
   y=$((bit < 12 ? 151 : 191))
@@ -150,6 +180,10 @@ while [ "$(now_ms)" -lt "$end_ms" ]; do
   fi
 done
 alive
+rm -f "$WORK/krtio.run"
+for pid in $KRTIO_PIDS; do wait "$pid" || true; done
+KRTIO_PIDS=
+final_outputs=$("$CARDSIM" outputs 0)
 rss_end=$(rss_kb)
 elapsed_ms=$(($(now_ms) - start_ms))
 wait_ms_total=$((($(runqueue_ns) - wait_start) / 1000000))
@@ -176,7 +210,33 @@ growth=$((rss_max_after_warm - rss_warm))
 echo "RSS: start ${rss_start} kB, ${warm_label} ${rss_warm} kB, end ${rss_end} kB, highest after ${WARMUP_S} s ${rss_max_after_warm} kB"
 check $((growth <= RSS_GROWTH_KB)) "RSS growth after the first minute ${growth} kB (bound ${RSS_GROWTH_KB} kB)"
 
-awk '$2 == "w" && $3 == 0 && $4 == 0 { print $6 }' "$CARDDRV_SIM_LOG" >"$WORK/seen"
+# The output register's reads and writes in order, Go's read-back left out. Only krtio
+# reads it after Go, and its update lock (which the switchbox's writes take too) keeps
+# anything else from landing between its read and its write: a write right after a read
+# is krtio's, any other the switchbox's.
+awk '$3 == 0 && $4 == 0 && ($2 == "r" || $2 == "w") { print $2, $6 }' "$CARDDRV_SIM_LOG" | tail -n +2 |
+  awk -v krtio_bits="$KRTIO_CHANNELS" -v seen="$WORK/seen" '
+    function hex(s,   v, i, d) {
+      v = 0; s = tolower(substr(s, 3))
+      for (i = 1; i <= length(s); i++) { d = index("0123456789abcdef", substr(s, i, 1)) - 1; v = v * 16 + d }
+      return v
+    }
+    # Whether a and b differ in a bit that is not one of krtio'"'"'s channels.
+    function foreign_change(a, b,   bit, p) {
+      for (bit = 0; bit < 32; bit++) {
+        p = 2 ^ bit
+        if (int(a / p) % 2 != int(b / p) % 2 && !(bit in mine)) return 1
+      }
+      return 0
+    }
+    BEGIN { n = split(krtio_bits, list, " "); for (i = 1; i <= n; i++) mine[list[i]] = 1 }
+    $1 == "r" { if (pending != "") interleaved++; pending = $2; next }
+    pending != "" { updates++; if (foreign_change(hex(pending), hex($2))) foreign++; pending = ""; next }
+    { print $2 > seen }
+    END { if (pending != "") interleaved++; printf "%d %d %d\n", updates, interleaved, foreign > "/dev/stderr" }
+  ' 2>"$WORK/krtio.figures"
+touch "$WORK/seen"
+read -r krtio_updates interleaved foreign <"$WORK/krtio.figures"
 made=$(wc -l <"$WORK/expected")
 seen=$(wc -l <"$WORK/seen")
 in_order=0
@@ -184,7 +244,19 @@ cmp -s "$WORK/expected" "$WORK/seen" && in_order=1
 stray=$(awk '$2 == "w" && !($3 == 0 && $4 == 0) || $2 == "x"' "$CARDDRV_SIM_LOG" | wc -l)
 echo "writes: ${made} clicks made, ${seen} writes seen, ${lost} not seen within 3 s, ${stray} other writes"
 check "$in_order" "every click's write seen once, in order, with the expected word"
-check $((stray == 0)) "no write but the clicks'"
+check $((stray == 0)) "no write but the clicks' and krtio's"
+
+krtio_runs=$(cat "$WORK"/krtio.*.runs 2>/dev/null | wc -l)
+krtio_failed=$(wc -l <"$WORK/krtio.failures")
+told=$(cat "$WORK"/krtio.*.err 2>/dev/null | grep -c 'a switchbox has card 0 open' || true)
+other_err=$(cat "$WORK"/krtio.*.err 2>/dev/null | grep -vc 'a switchbox has card 0 open' || true)
+last_word=$(tail -n 1 "$WORK/expected" 2>/dev/null || true)
+echo "krtio: ${krtio_runs} commands on outputs ${KRTIO_CHANNELS}, ${krtio_failed} failed, ${krtio_updates} read-modify-writes, ${told} told of the open switchbox"
+check $((krtio_failed == 0 && other_err == 0)) "every krtio command succeeded with nothing on stderr but the switchbox note"
+check $((interleaved == 0)) "every krtio read of the outputs followed by its own write, nothing between (${interleaved} not)"
+check $((foreign == 0)) "krtio changed only its own outputs (${foreign} writes changed others)"
+check $((krtio_updates > 0 && told == krtio_runs)) "krtio told of the open switchbox by every command"
+check "$([ "$final_outputs" = "${last_word:-0x00000000}" ] && echo 1 || echo 0)" "the card ends at the last click's word, krtio's outputs low: ${final_outputs}"
 
 # Polls: reads of the input register from Go on; a gap of two intervals or more lost
 # round(gap / interval) - 1 ticks (the timer coalesces a late tick, it does not queue it).

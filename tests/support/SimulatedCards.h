@@ -15,9 +15,10 @@ class RegisterFile;
 // CARDDRV_SIM_STATE names a state file in a fresh directory of its own (mode 0700, as
 // the simulator demands) and CARDDRV_SIM_CONFIG is unset, so the library offers its
 // built-in cards until Configure writes a card list; CARDDRV_SIM_LOG is unset until
-// LogAccesses. Destroying it removes the directory and gives CARDDRV_SIM_CONFIG,
-// CARDDRV_SIM_STATE, CARDDRV_SIM_LOG and XDG_RUNTIME_DIR back the values they had, so a
-// test may also point them elsewhere in between.
+// LogAccesses; CARDDRV_LOCK_DIR names the directory too, so the cards' locks are the
+// test's own. Destroying it removes the directory and gives CARDDRV_SIM_CONFIG,
+// CARDDRV_SIM_STATE, CARDDRV_SIM_LOG, XDG_RUNTIME_DIR and CARDDRV_LOCK_DIR back the values
+// they had, so a test may also point them elsewhere in between.
 class SimulatedCards {
 public:
     // Throws std::runtime_error when the directory cannot be made.
