@@ -103,7 +103,9 @@ public:
     // Named by the title and the kind: "Connector, information".
     std::string AccessibleName() const override;
     TAccessibleRole AccessibleRole() const override { return arPushButton; }
+    // Pressed while its popup is open and pinned.
     TAccessibleState AccessibleState() const override;
+    TAccessibleAction AccessibleAction() const override { return aaPress; }
     bool AccessiblePress() override;
 
 protected:

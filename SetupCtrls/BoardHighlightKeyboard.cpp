@@ -43,6 +43,8 @@ TAccessibleState TBoardHighlight::AccessibleState() const
         if (static_cast<const TBoardImage*>(Parent())->FocusedHighlight() == this)
             state.Include(asFocused);
     }
+    if (pinned_ && popupForm_ && popupForm_->Visible())
+        state.Include(asPressed);
     return state;
 }
 

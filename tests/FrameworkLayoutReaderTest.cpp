@@ -9,6 +9,7 @@
 #include "framework/layout/LayoutReader.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
+#include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/Memo.h"
 #include "framework/testing/ManualClock.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,10 +32,13 @@ public:
     int Level = 0;
     TWinControl* Buddy = nullptr;
     bool BuddyKnownWhenLoaded = false;
+    bool FailWhenLoaded = false;
 
     void Loaded() override
     {
         BuddyKnownWhenLoaded = Buddy != nullptr;
+        if (FailWhenLoaded)
+            throw EInvalidOperation("the gauge cannot load");
         TGraphicControl::Loaded();
     }
 };
@@ -84,6 +89,21 @@ public:
     TCustomPanel* Panel1 = nullptr;
 };
 
+// A window with no fields that counts its alignment passes.
+class TAlignForm : public TForm {
+public:
+    T_CLASS_NAME(TAlignForm)
+    using TForm::TForm;
+    int AlignPasses = 0;
+
+protected:
+    void AlignControls(TControl* control, TRect& rect) override
+    {
+        ++AlignPasses;
+        TForm::AlignControls(control, rect);
+    }
+};
+
 // A window that reads its layout in its constructor, as the programs' main windows do.
 class TSelfReadingForm;
 TSelfReadingForm* SelfReadingForm = nullptr; // the program's reference to it
@@ -110,7 +130,9 @@ void RegisterTestClasses()
     static const bool registered = [] {
         RegisterComponentClass<TTestGauge>("TTestGauge", "TControl")
             .Int("Level", [](TTestGauge* g, int v) { g->Level = v; })
-            .Ref<TWinControl>("Buddy", [](TTestGauge* g, TWinControl* w) { g->Buddy = w; });
+            .Ref<TWinControl>("Buddy", [](TTestGauge* g, TWinControl* w) { g->Buddy = w; })
+            .Bool("FailWhenLoaded", [](TTestGauge* g, bool v) { g->FailWhenLoaded = v; });
+        RegisterRootClass<TAlignForm>("TAlignForm", "TForm");
         RegisterRootClass<TTestForm>("TTestForm", "TForm")
             .Method("FormCreate", &TTestForm::FormCreate)
             .Method("FormClose", &TTestForm::FormClose)
@@ -226,6 +248,10 @@ const BadLayout kBadLayouts[] = {
     {"layout for another class", "object F: TOtherForm\nend\n", 1, "TOtherForm"},
     {"syntax error", "object F: TTestForm\n  Left = 1\n  Width = = 3\nend\n", 3, "="},
     {"integer beyond int", "object F: TTestForm\n  Left = 4294967296\nend\n", 2, "Left"},
+    // A reference that resolves but that its setter refuses: the form cannot be its own
+    // active control (the fix-up runs after the tree is read, at the line that named it).
+    {"reference the setter refuses", "object F: TTestForm\n  Left = 1\n  ActiveControl = F\nend\n", 3,
+     "ActiveControl"},
     // Found by fuzzing: read as unsigned, -6 asked the clock for a 4294967290 ms timer.
     {"negative timer interval",
      "object F: TTestForm\n  object Timer1: TTimer\n    Interval = -6\n    OnTimer = TimerTick\n  end\nend\n", 3,
@@ -279,6 +305,56 @@ TEST_F(FrameworkLayoutReader, fieldWithoutItsComponentIsAnError)
     EXPECT_THROW(ReadLayout(other, "object G: TFieldForm\n  object Panel1: TTimer\n  end\nend\n", "fields.lyt"),
                  ELayoutError);
     EXPECT_EQ(other->Panel1, nullptr);
+}
+
+TEST_F(FrameworkLayoutReader, anErrorOfLoadedIsALayoutErrorAtItsObject)
+{
+    auto* form = new TAlignForm(App.get());
+    std::string message = "(no error)";
+    try {
+        ReadLayout(form, "object F: TAlignForm\n  object G: TTestGauge\n    FailWhenLoaded = True\n  end\nend\n",
+                   "loaded.lyt");
+    } catch (const ELayoutError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "loaded.lyt:2: the gauge cannot load");
+    delete form;
+}
+
+// Many aligned children: while the layout loads each one's Loaded asks for alignment;
+// the form aligns once, at the end, to the same geometry as aligning at every request.
+TEST_F(FrameworkLayoutReader, aLayoutOfAThousandAlignedChildrenAlignsOnce)
+{
+    constexpr int count = 1000;
+    // Stored in the reverse order of their positions: alignment stacks by position.
+    auto top = [](int i) { return (count - 1 - i) * 30; };
+    std::string text = "object F: TAlignForm\n  Left = 0\n  Top = 0\n  Width = 300\n  Height = 30000\n";
+    for (int i = 0; i < count; ++i)
+        text += "  object B" + std::to_string(i) + ": TButton\n    Top = " + std::to_string(top(i)) +
+                "\n    Width = 40\n    Height = 25\n    Align = alTop\n  end\n";
+    text += "  object P: TCustomPanel\n    Align = alClient\n    object L: TButton\n      Width = 50\n"
+            "      Align = alLeft\n    end\n  end\nend\n";
+    auto* form = new TAlignForm(App.get());
+    ReadLayout(form, text, "aligned.lyt");
+    EXPECT_EQ(form->AlignPasses, 1);
+
+    const TRect client = form->ClientRect();
+    ASSERT_EQ(form->ControlCount(), count + 1);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(form->Controls(i)->BoundsRect(), Bounds(0, top(i) / 30 * 25, client.Width(), 25)) << i;
+    auto* panel = static_cast<TWinControl*>(form->Controls(count));
+    EXPECT_EQ(panel->BoundsRect(), Rect(0, count * 25, client.Width(), client.Height()));
+    // Inside the panel's bevel of one pixel.
+    EXPECT_EQ(panel->Controls(0)->BoundsRect(), Bounds(1, 1, 50, panel->Height() - 2));
+
+    // Settled: aligning again moves nothing.
+    std::vector<TRect> before;
+    for (int i = 0; i <= count; ++i)
+        before.push_back(form->Controls(i)->BoundsRect());
+    form->Realign();
+    EXPECT_EQ(form->AlignPasses, 2);
+    for (int i = 0; i <= count; ++i)
+        ASSERT_EQ(form->Controls(i)->BoundsRect(), before[static_cast<std::size_t>(i)]) << i;
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/TextFormat.h"
 #include "framework/graphics/Pen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -467,6 +471,28 @@ TEST(Canvas, unboundCanvasRefusesToDraw)
     EXPECT_THROW(canvas.Bind(broken), EInvalidOperation);
     TSurface shortStride{p.memory.Surface().Bits, 2, 2, 4};
     EXPECT_THROW(canvas.Bind(shortStride), EInvalidOperation);
+}
+
+// Without a screen the model measures text by a fixed cell scaled with the font's
+// height, which a layout may set to anything: the size grows with it and saturates.
+TEST(Canvas, textOfHugeFontsMeasuresHugeInsteadOfWrapping)
+{
+    const int heights[] = {-13, -1000000, -1000000000, INT_MIN + 1, INT_MIN, 1000000000, INT_MAX};
+    for (int height : heights) {
+        SCOPED_TRACE(height);
+        TCanvas canvas;
+        canvas.Font()->SetHeight(height);
+        const std::int64_t pixels = height < 0 ? -std::int64_t{height} : height;
+        const TPoint one = canvas.TextExtent("M"), two = canvas.TextExtent("MM");
+        EXPECT_GE(one.X, 1);
+        EXPECT_GE(two.X, one.X);
+        EXPECT_GE(std::int64_t{one.Y}, std::min<std::int64_t>(pixels * 12 / 13, INT_MAX));
+
+        TRect r = Rect(100, 100, 200, 200);
+        canvas.DrawText("M\nM", r, DT_CALCRECT);
+        EXPECT_GE(r.Right, 100 + one.X / 2) << "no wrap past INT_MAX";
+        EXPECT_GE(r.Bottom, 100 + one.Y / 2);
+    }
 }
 
 TEST(Canvas, onChangeFollowsEveryDrawingOperation)

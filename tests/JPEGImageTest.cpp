@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,11 @@
 namespace {
 
 // Fixtures are encoded here with libjpeg itself, so every case states its image.
-// A scan script, when given, replaces the standard progression.
+// A scan script, when given, replaces the standard progression; tune sets anything else.
 std::vector<std::uint8_t> Encode(int width, int height, int components, J_COLOR_SPACE space, bool progressive,
                                  const std::function<void(int x, int y, std::uint8_t* sample)>& fill,
-                                 const std::vector<jpeg_scan_info>& scans = {})
+                                 const std::vector<jpeg_scan_info>& scans = {},
+                                 const std::function<void(jpeg_compress_struct&)>& tune = {})
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -40,6 +44,8 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, J_COLOR_
         info.scan_info = scans.data();
         info.num_scans = static_cast<int>(scans.size());
     }
+    if (tune)
+        tune(info);
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width * components));
     while (info.next_scanline < info.image_height) {
@@ -245,6 +251,77 @@ TEST(JPEGImage, drawsStretchedAndCopiesByAssign)
     EXPECT_TRUE(copy.Empty());
     EXPECT_TRUE(copy.SaveToBytes().empty());
     EXPECT_THROW(copy.Assign(&target), Exception);
+}
+
+// A flat grey picture, arithmetic-coded: a few bytes of data for any size.
+std::vector<std::uint8_t> FlatArithmetic(int width, int height)
+{
+    return Encode(
+        width, height, 1, JCS_GRAYSCALE, false, [](int, int, std::uint8_t* s) { *s = 128; }, {},
+        [](jpeg_compress_struct& info) { info.arith_code = TRUE; });
+}
+
+// A small file that declares a large picture: a flat 16 x 16 one, arithmetic-coded, with
+// the frame header's size changed and padding comments after the start marker. Only its
+// header is valid: what matters is that it is refused for its size, before decoding.
+std::vector<std::uint8_t> Declaring(int width, int height, std::size_t padding)
+{
+    std::vector<std::uint8_t> bytes = FlatArithmetic(16, 16);
+    for (std::size_t i = 2; i + 8 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC9) { // start of an arithmetic-coded frame
+            bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            bytes[i + 6] = static_cast<std::uint8_t>(height);
+            bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            bytes[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    while (padding > 0) {
+        const std::size_t n = std::min<std::size_t>(padding, 60000);
+        std::vector<std::uint8_t> comment = {0xFF, 0xFE, static_cast<std::uint8_t>((n + 2) >> 8),
+                                             static_cast<std::uint8_t>(n + 2)};
+        comment.resize(comment.size() + n, ' ');
+        bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
+        padding -= n;
+    }
+    return bytes;
+}
+
+TEST(JPEGImage, picturesThatCostMoreThanACardPictureAreRefusedBeforeDecoding)
+{
+    // A valid 16384 x 16384 picture in 125 bytes (data/jpeg/README.md says how it was
+    // made): a gigabyte and seconds of decoding.
+    std::ifstream in(std::string(GRAPHICS_JPEG_DIR) + "/flat-16384-arithmetic.jpg", std::ios::binary);
+    const std::vector<std::uint8_t> bomb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bomb.size(), 125u);
+    // A megapixel needs 2048 bytes; one byte less, with its comment's four.
+    std::vector<std::uint8_t> short1 = Declaring(1024, 1024, 2047 - 4 - Declaring(1024, 1024, 0).size());
+    ASSERT_EQ(short1.size(), 2047u);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string expected;
+    };
+    const Case refused[] = {
+        {"16384 x 16384", bomb, "a picture of 16384 x 16384 pixels is larger than the 16 megapixels allowed"},
+        // However many bytes stand behind it.
+        {"over 16 megapixels", Declaring(4097, 4096, 70000), "4097 x 4096 pixels is larger than the 16 megapixels"},
+        {"2048 x 2048 in a few bytes", Declaring(2048, 2048, 0),
+         "a picture of 2048 x 2048 pixels cannot be held in " + std::to_string(Declaring(2048, 2048, 0).size()) +
+             " bytes of data (at most 512 pixels a byte)"},
+        {"a byte short of a megapixel", short1, "1024 x 1024 pixels cannot be held in 2047 bytes"},
+    };
+    for (const Case& c : refused)
+        ExpectRejected(c.bytes, c.expected, c.name);
+
+    // What a picture of a card can be still loads: small ones however flat, and flat ones
+    // at the photograph's size from a standard encoder.
+    TJPEGImage image;
+    Load(image, FlatArithmetic(256, 256));
+    EXPECT_EQ(image.Width(), 256);
+    Load(image, Encode(600, 424, 3, JCS_RGB, true, [](int, int, std::uint8_t* s) { s[0] = s[1] = s[2] = 200; }));
+    EXPECT_EQ(image.Width(), 600);
+    EXPECT_EQ(image.Height(), 424);
+    ExpectNear(image.Bitmap().ScanLine(200) + 300 * 4, {200, 200, 200}, "flat 600 x 424");
 }
 
 std::vector<std::uint8_t> JpegLayout(const std::vector<std::uint8_t>& jpeg)

@@ -1,6 +1,5 @@
 // The board as a screen reader sees it through Qt's accessibility: every highlight a
-// button that can be pressed. (Win32 has no accessible objects for the light-weight
-// highlights yet.)
+// button that can be pressed. The Win32 counterpart is Win32BoardAccessibleTest.cpp.
 #include "SetupCtrlsFixture.h"
 
 #include "framework/qt/QtHandle.h"

@@ -105,8 +105,10 @@ TEST_F(SetupCtrlsKeyboard, popupButtonsWorkByKeyboard)
 {
     board->SetFocus();
     Settle();
+    EXPECT_FALSE(a->AccessibleState().Contains(asPressed));
     Key(TKey::Return);
     ASSERT_TRUE(a->PopupForm() && a->PopupForm()->Visible());
+    EXPECT_TRUE(a->AccessibleState().Contains(asPressed)) << "a reader hears the pinned popup's highlight pressed";
     // Tab reaches Done; Enter on it closes the popup.
     auto* done = static_cast<TButton*>(a->PopupForm()->FindComponent("DoneButton"));
     for (int i = 0; i < 6 && !native::HasFocus(done); ++i)
@@ -114,6 +116,7 @@ TEST_F(SetupCtrlsKeyboard, popupButtonsWorkByKeyboard)
     ASSERT_TRUE(native::HasFocus(done));
     Key(TKey::Return);
     EXPECT_FALSE(a->PopupForm()->Visible());
+    EXPECT_FALSE(a->AccessibleState().Contains(asPressed)) << "pinned but closed is not pressed";
 }
 
 TEST_F(SetupCtrlsKeyboard, focusMarkShowsOnceTheKeyboardIsUsedOverThePicturesNotIntoThem)

@@ -6,3 +6,4 @@ add_project_test(GraphicsTest LABEL unit
           ${CMAKE_CURRENT_LIST_DIR}/GraphicsPictureTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/JPEGImageTest.cpp
   LIBS framework JPEG::JPEG)
+target_compile_definitions(GraphicsTest PRIVATE GRAPHICS_JPEG_DIR="${CMAKE_CURRENT_LIST_DIR}/data/jpeg")

@@ -11,7 +11,12 @@ add_project_test(SetupCtrlsTest LABEL integration
   LIBS test_support settings_form ${DIO_SCREEN_BACKEND})
 target_compile_definitions(SetupCtrlsTest PRIVATE
   SETUPCTRLS_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data/setupctrls")
-if(NOT WIN32)
+if(WIN32)
+  # The board and the system's controls through Windows' accessibility.
+  add_project_test(SetupCtrlsWin32Test LABEL integration
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/Win32BoardAccessibleTest.cpp ${CMAKE_CURRENT_LIST_DIR}/win32/AccessibleClient.cpp
+    LIBS test_support settings_form framework_win32 oleacc ole32 oleaut32 uuid)
+else()
   # The board through Qt's accessibility.
   add_project_test(SetupCtrlsQtTest LABEL integration
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtBoardAccessibleTest.cpp

@@ -93,6 +93,9 @@ set_tests_properties(WindowsResources PROPERTIES LABELS "windows;unit")
 
 # Reads another program's controls' texts for the end-to-end checks under Wine.
 add_executable(windowtextprobe ${CMAKE_CURRENT_LIST_DIR}/support/WindowTextProbe.cpp)
+# Walks another program's accessible objects, as a screen reader does, for the same checks.
+add_executable(accessibletreeprobe ${CMAKE_CURRENT_LIST_DIR}/win32/AccessibleTreeProbe.cpp)
+target_link_libraries(accessibletreeprobe PRIVATE oleacc ole32 oleaut32 uuid)
 
 # The Win32 backend itself: the text conversion, and what Wine cannot show end to end
 # (a window moved to a screen of another resolution).

@@ -20,6 +20,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tools/windows-builds.sh
 source "$top/tools/windows-builds.sh"
+# shellcheck source=tools/debian-source.sh
+source "$top/tools/debian-source.sh"
 arch=x86_64
 deps_only=false
 targets=()
@@ -61,36 +63,14 @@ install_missing() {
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The system's Debian package sources as source-package entries, in a private apt state.
-private_apt() {
-  local apt=$deps/apt f
-  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/archives/partial"
-  rm -f "$apt/sources.list.d/"*
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    case "$f" in
-      *.sources) sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")" ;;
-      *) sed -nE 's/^deb[[:space:]]+/deb-src /p' "$f" >"$apt/sources.list.d/$(basename "$f" .list)-src.list" ;;
-    esac
-  done
-  APT_OPTS=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-            -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
-            -o "APT::Sandbox::User=root")
-  # Other repositories without source packages may fail here; Debian's are what counts.
-  apt-get "${APT_OPTS[@]}" update -qq || true
-}
-
 build_libjpeg() {
   local version stamp src
   version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo-dev)
   stamp=$prefix/.libjpeg-turbo-$version
   [ -f "$stamp" ] && return 0
   echo "Cross-building libjpeg-turbo $version from Debian's source package"
-  private_apt
   src=$deps/src
-  rm -rf "$src" && mkdir -p "$src"
-  (cd "$src" && apt-get "${APT_OPTS[@]}" source --download-only -qq "libjpeg-turbo=$version" &&
-    dpkg-source -x --no-check ./*.dsc libjpeg-turbo >/dev/null)
+  debian_source libjpeg-turbo "$version" "$deps" "$src/libjpeg-turbo"
   cmake -S "$src/libjpeg-turbo" -B "$deps/libjpeg-turbo-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=ON >"$deps/libjpeg-turbo-configure.log"

@@ -2,6 +2,9 @@
 # Builds the libFuzzer targets (fuzz/) with clang into build-fuzz/ and runs each, one
 # after the other, on a corpus seeded from the project's own files and the inputs kept
 # in tests/data/fuzz-regressions/. Prints executions, exec/s and coverage per target.
+# libjpeg-turbo is built from Debian's own source package of the version the other
+# builds use, instrumented like the targets so that the jpeg target sees its decoder's
+# branches; it is built once and kept in build-fuzz/deps/.
 #
 #   tools/fuzz.sh [-t SECONDS] [-n RUNS] [-j JOBS] [TARGET...]
 #     -t  stop each target after this many seconds (default 60)
@@ -23,7 +26,7 @@ while getopts "t:n:j:" opt; do
     t) seconds=$OPTARG ;;
     n) runs=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n '6,11p' "$0" >&2; exit 2 ;;
+    *) sed -n '9,14p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -31,14 +34,45 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(layout jpeg rtf simconfig)
 
 "$top/tools/setup.sh"
+# shellcheck source=tools/debian-source.sh
+source "$top/tools/debian-source.sh"
 dir="$top/build-fuzz"
 mkdir -p "$dir"
+jobs_build=${JOBS:-$(nproc)}
+# The targets' own instrumentation (see DIO_FUZZ in the top-level CMakeLists.txt).
+instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+# Without SIMD: the assembly paths are invisible to coverage and to the sanitizers.
+deps="$dir/deps"
+jpeg_prefix="$deps/install"
+jpeg_version=$(dpkg-query -W -f='${source:Version}' libjpeg62-turbo-dev)
+jpeg_stamp="$jpeg_prefix/.libjpeg-turbo-$jpeg_version-$(printf '%s' "$instrument" | md5sum | cut -c1-8)"
+if [ ! -f "$jpeg_stamp" ]; then
+  echo "Building libjpeg-turbo $jpeg_version from Debian's source package, instrumented"
+  mkdir -p "$deps"
+  debian_source libjpeg-turbo "$jpeg_version" "$deps" "$deps/libjpeg-turbo"
+  rm -rf "$deps/libjpeg-turbo-build" "$jpeg_prefix"
+  if ! CC=clang cmake -S "$deps/libjpeg-turbo" -B "$deps/libjpeg-turbo-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS="$instrument" -DCMAKE_INSTALL_PREFIX="$jpeg_prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+      -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=OFF > "$deps/libjpeg-turbo-configure.log" 2>&1; then
+    cat "$deps/libjpeg-turbo-configure.log"
+    exit 1
+  fi
+  # The library alone: its programs and tests are not needed here.
+  cmake --build "$deps/libjpeg-turbo-build" -j "$jobs_build" --target jpeg-static > "$deps/libjpeg-turbo-build.log"
+  mkdir -p "$jpeg_prefix/include" "$jpeg_prefix/lib"
+  cp "$deps/libjpeg-turbo-build/libjpeg.a" "$jpeg_prefix/lib/"
+  cp "$deps/libjpeg-turbo-build/jconfig.h" "$deps/libjpeg-turbo"/{jpeglib.h,jmorecfg.h,jerror.h} "$jpeg_prefix/include/"
+  touch "$jpeg_stamp"
+fi
+
 if ! CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIO_FUZZ=ON \
-    -DDIO_BUILD_TESTS=OFF -DDIO_BUILD_BENCHMARKS=OFF > "$dir/configure.log" 2>&1; then
+    -DDIO_BUILD_TESTS=OFF -DDIO_BUILD_BENCHMARKS=OFF -DJPEG_INCLUDE_DIR="$jpeg_prefix/include" \
+    -DJPEG_LIBRARY_RELEASE="$jpeg_prefix/lib/libjpeg.a" > "$dir/configure.log" 2>&1; then
   cat "$dir/configure.log"
   exit 1
 fi
-cmake --build "$dir" -j "$(nproc)" --target fuzz_targets
+cmake --build "$dir" -j "$jobs_build" --target fuzz_targets
 
 # Seeds: the project's own files, rebuilt every run.
 seeds="$dir/seeds"

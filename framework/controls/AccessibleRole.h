@@ -19,8 +19,12 @@ enum TAccessibleRole {
     arGraphic
 };
 
-enum TAccessibleStateFlag { asFocusable, asFocused, asCheckable, asChecked };
+enum TAccessibleStateFlag { asFocusable, asFocused, asCheckable, asChecked, asPressed };
 using TAccessibleState = TSet<TAccessibleStateFlag>;
+
+// What a screen reader's default action on a control does: press it (AccessiblePress
+// clicks), toggle it (a check box: AccessiblePress toggles), or nothing.
+enum TAccessibleAction { aaNone, aaPress, aaToggle };
 
 // A caption as it reads: "&x" marks an access key, "&&" is an ampersand.
 std::string CaptionText(const std::string& caption);

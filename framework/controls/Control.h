@@ -164,11 +164,13 @@ public:
 
     // What a screen reader says of the control. The name defaults to the caption as it
     // reads; SetAccessibleName gives one where the caption alone does not tell (a box
-    // captioned "3"). AccessiblePress is the reader's "press": true when it acted.
+    // captioned "3"). AccessiblePress is the reader's default action (AccessibleAction
+    // says which it is): true when it acted.
     virtual std::string AccessibleName() const;
     void SetAccessibleName(const std::string& value);
     virtual TAccessibleRole AccessibleRole() const { return arPane; }
     virtual TAccessibleState AccessibleState() const { return {}; }
+    virtual TAccessibleAction AccessibleAction() const { return aaNone; }
     virtual bool AccessiblePress() { return false; }
 
     virtual void Invalidate();

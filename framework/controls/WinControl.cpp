@@ -371,6 +371,15 @@ TAccessibleState TWinControl::AccessibleState() const
     return state;
 }
 
+std::vector<TControl*> TWinControl::AccessibleChildren() const
+{
+    std::vector<TControl*> result;
+    for (TControl* c : ControlsSnapshot())
+        if (c->Visible() || c->HasWindow())
+            result.push_back(c);
+    return result;
+}
+
 void TWinControl::PaintWindow(TCanvas&) {}
 
 void TWinControl::PaintHandler(const TSurface& surface, TPoint origin, const TRect& dirty)

@@ -83,6 +83,10 @@ public:
     TWinControl* FindNextControl(const TWinControl* current, bool forward, bool checkTabStop) const;
 
     TAccessibleState AccessibleState() const override;
+    // What a screen reader finds inside, in child order: the light-weight children that
+    // this window paints (the visible ones), then every windowed child (a hidden one reads
+    // as invisible).
+    std::vector<TControl*> AccessibleChildren() const;
 
     // Called by the screen backend to paint the client area into a 32-bit surface:
     // the control's own painting, then its light-weight children over it. origin is

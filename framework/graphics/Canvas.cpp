@@ -326,10 +326,9 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
 {
     const TPoint size = Backend().MeasureText(*font_, text, r.Width(), format);
     if (format & DT_CALCRECT) {
-        r.Right = std::max(r.Right, r.Left + size.X);
-        if (!(format & DT_WORDBREAK))
-            r.Right = r.Left + size.X;
-        r.Bottom = r.Top + size.Y;
+        const int right = Saturate(i64{r.Left} + size.X);
+        r.Right = (format & DT_WORDBREAK) ? std::max(r.Right, right) : right;
+        r.Bottom = Saturate(i64{r.Top} + size.Y);
         return size.Y;
     }
     RequireBound();

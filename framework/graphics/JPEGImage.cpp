@@ -20,6 +20,15 @@ namespace {
 constexpr long maxDecoderMemory = 256L * 1024 * 1024;
 constexpr int maxScans = 100;
 
+// What a picture may cost, judged from its header before any decoding: what a picture of
+// a card can plausibly be. The card photograph is 600 x 424 pixels in 78 KB (3 pixels a
+// byte); a flat grey picture from a standard Huffman encoder takes 63 pixels a byte
+// (baseline) to 166 (progressive). Arithmetic coding lets a hundred bytes declare a
+// valid picture of any size, whose honest decoding takes seconds and gigabytes.
+constexpr std::int64_t maxPixelsPerByte = 512;
+constexpr std::int64_t pixelsForAnySize = 64 * 1024; // small pictures load whatever their size
+constexpr std::int64_t maxPixels = 16 * 1024 * 1024;  // 66 times the photograph
+
 // libjpeg reports errors through callbacks that must not return. They jump back into
 // DecodeJpeg, which therefore keeps no C++ objects with destructors in its frame; the
 // exception is thrown only after it has returned.
@@ -196,14 +205,20 @@ void TJPEGImage::LoadFromBytes(const std::uint8_t* data, std::size_t size)
     if (info.components != 1 && info.components != 3)
         Fail("images with " + std::to_string(info.components) + " colour components are not supported");
 
-    if (std::int64_t{info.width} * info.height * 4 > TBitmap::MaxBytes)
-        Fail("Bitmap of " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels is too large");
-    std::vector<std::uint8_t> pixels;
-    if (!DecodeJpeg(data, size, &info, &pixels, message))
+    const std::int64_t pixels = std::int64_t{info.width} * info.height;
+    const std::string dimensions = std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels";
+    if (pixels > maxPixels)
+        Fail("a picture of " + dimensions + " is larger than the " + std::to_string(maxPixels >> 20) +
+             " megapixels allowed");
+    if (pixels > pixelsForAnySize && pixels > maxPixelsPerByte * static_cast<std::int64_t>(size))
+        Fail("a picture of " + dimensions + " cannot be held in " + std::to_string(size) +
+             " bytes of data (at most " + std::to_string(maxPixelsPerByte) + " pixels a byte)");
+    std::vector<std::uint8_t> decoded;
+    if (!DecodeJpeg(data, size, &info, &decoded, message))
         Fail(message);
 
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->Replace(info.width, info.height, std::move(pixels));
+    bitmap->Replace(info.width, info.height, std::move(decoded));
     data_.assign(data, data + size);
     bitmap_ = std::move(bitmap);
     progressive_ = info.progressive;

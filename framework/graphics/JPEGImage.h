@@ -14,7 +14,10 @@ class TBitmap;
 // corrupt or truncated data count as errors). Baseline and progressive files with one
 // (grey, expanded to blue = green = red) or three components are read; CMYK is refused,
 // and so are files that need more than 100 scans or 256 MiB of decoder memory (besides
-// the pixels themselves, capped as any bitmap's).
+// the pixels themselves), and pictures whose header declares more than a picture of a
+// card can plausibly be: over 16 megapixels, or over 64 Ki pixels at more than 512
+// pixels per byte of data (flat pictures from an arithmetic coder). These are refused
+// before anything is decoded.
 // The decoded pixels have the fourth byte 0, as everything else the canvas draws.
 // Transparent has no effect: a JPEG image is always opaque.
 class TJPEGImage final : public TGraphic {

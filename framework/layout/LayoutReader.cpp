@@ -9,8 +9,10 @@
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
 
+#include <exception>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -186,7 +188,7 @@ std::string TLayoutContext::RequireIdent(const TLayoutValue& v) const
 void TLayoutContext::AddReference(const TLayoutValue& v, std::function<bool(TComponent*)> assign)
 {
     std::string name = RequireIdent(v);
-    Defer([this, name, assign, line = v.Line, prop = property_, obj = object_] {
+    Defer(v.Line, [this, name, assign, line = v.Line, prop = property_, obj = object_] {
         TComponent* target = TComponent::SameText(name, root_->Name()) ? root_ : root_->FindComponent(name);
         if (!target)
             Fail(line, "unknown reference '" + name + "' in property '" + prop + "' of " + obj);
@@ -197,8 +199,15 @@ void TLayoutContext::AddReference(const TLayoutValue& v, std::function<bool(TCom
 
 void TLayoutContext::RunFixups()
 {
-    for (auto& fixup : fixups_)
-        fixup();
+    for (const TFixup& fixup : fixups_) {
+        try {
+            fixup.Run();
+        } catch (const ELayoutError&) {
+            throw;
+        } catch (const std::exception& e) {
+            Fail(fixup.Line, "property '" + fixup.Property + "' of " + fixup.Object + ": " + e.what());
+        }
+    }
     fixups_.clear();
 }
 
@@ -215,7 +224,7 @@ public:
         if (obj.ClassName != root_->ClassName())
             ctx_.Fail(obj.Line, "layout is for class '" + obj.ClassName + "', not '" + root_->ClassName() + "'");
         root_->SetLoading();
-        loaded_.push_back(root_);
+        loaded_.push_back({root_, obj.Line});
         if (!obj.Name.empty()) {
             ctx_.SetCurrent(obj.Name, "Name", obj.Line);
             Guard(obj.Line, [&] { root_->SetName(obj.Name); });
@@ -234,9 +243,23 @@ public:
                 ctx_.Fail(1, "component '" + name + "' (" + c->ClassName() + ") does not fit the field of " +
                                  root_->ClassName());
         }
-        for (TComponent* c : loaded_)
-            c->Loaded();
+        // Every control's Loaded asks its parent to align: held until all are loaded, so
+        // that each container aligns once instead of once per child. Root first, so that
+        // a container has its final size when its own children are aligned. After an error
+        // the half-read window keeps its alignment held.
+        std::vector<std::pair<TWinControl*, int>> held;
+        for (const auto& [c, line] : loaded_)
+            if (auto* w = dynamic_cast<TWinControl*>(c)) {
+                w->DisableAlign();
+                held.push_back({w, line});
+            }
+        for (const auto& loaded : loaded_)
+            Guard(loaded.second, [&] { loaded.first->Loaded(); });
+        for (const auto& container : held)
+            Guard(container.second, [&] { container.first->EnableAlign(); });
     }
+
+    int Line() const { return ctx_.Line(); }
 
 private:
     std::vector<std::pair<std::string, TClassInfo::FieldBinder>> BindingFields() const
@@ -283,7 +306,7 @@ private:
         TComponent* component = nullptr;
         Guard(obj.Line, [&] { component = info->Create(root_); });
         component->SetLoading();
-        loaded_.push_back(component);
+        loaded_.push_back({component, obj.Line});
         ctx_.SetCurrent(obj.Name, "Name", obj.Line);
         Guard(obj.Line, [&] { component->SetName(obj.Name); });
         Guard(obj.Line, [&] { SetParentComponent(component, parent, obj); });
@@ -312,7 +335,7 @@ private:
     TComponent* root_;
     const TClassInfo* rootInfo_;
     TLayoutContext ctx_;
-    std::vector<TComponent*> loaded_;
+    std::vector<std::pair<TComponent*, int>> loaded_; // with the line of its object
 };
 
 } // namespace
@@ -326,6 +349,13 @@ void ReadLayout(TComponent* root, std::string_view text, const std::string& file
         throw ELayoutError(fileName + ":" + std::to_string(tree.Line) + ": class '" + root->ClassName() +
                            "' is not registered for layouts");
     TReader reader(root, info, fileName);
-    reader.ReadRoot(tree);
-    reader.Finish();
+    try {
+        reader.ReadRoot(tree);
+        reader.Finish();
+    } catch (const ELayoutError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Nothing escapes as anything else; the place is the property last applied.
+        throw ELayoutError(fileName + ":" + std::to_string(reader.Line()) + ": " + e.what());
+    }
 }

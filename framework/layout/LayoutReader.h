@@ -53,7 +53,7 @@ public:
     void AddHandler(const TLayoutValue& v, std::function<void(const E&)> assign)
     {
         std::string name = RequireIdent(v);
-        Defer([this, name, assign, line = v.Line, prop = property_, obj = object_] {
+        Defer(v.Line, [this, name, assign, line = v.Line, prop = property_, obj = object_] {
             const TClassInfo::MethodBinder* binder = rootInfo_ ? rootInfo_->FindMethod(name) : nullptr;
             if (!binder)
                 Fail(line, "unknown handler '" + name + "' for property '" + prop + "' of " + obj);
@@ -65,13 +65,25 @@ public:
         });
     }
 
+    // Runs the deferred references and handlers; an error of one of them (a setter that
+    // refuses the target) is a layout error at the line that named it.
     void RunFixups();
     TComponent* Root() const { return root_; }
+    // The line of the property being applied, for errors that carry no place of their own.
+    int Line() const { return line_; }
 
 private:
     std::string RequireIdent(const TLayoutValue& v) const;
     std::string Expected(const char* what, const TLayoutValue& v) const;
-    void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+    struct TFixup {
+        int Line;
+        std::string Object, Property;
+        std::function<void()> Run;
+    };
+    void Defer(int line, std::function<void()> fixup)
+    {
+        fixups_.push_back({line, object_, property_, std::move(fixup)});
+    }
 
     TComponent* root_;
     const TClassInfo* rootInfo_;
@@ -79,14 +91,16 @@ private:
     std::string object_;
     std::string property_;
     int line_ = 0;
-    std::vector<std::function<void()>> fixups_;
+    std::vector<TFixup> fixups_;
 };
 
 // Reads a stored layout into root, whose class must be the layout's top object class
 // (registered with its properties, handlers and fields). Creates the children owned by
 // root, sets their properties, resolves references and handlers, binds root's fields,
-// runs Loaded on everything. A form's OnCreate follows later, from AfterConstruction.
-// Errors raise ELayoutError "file:line: what".
+// runs Loaded on everything, with the alignment of children held until all of it is
+// loaded (each container aligns once, at the end). A form's OnCreate follows later, from
+// AfterConstruction. Every error, also one raised by a setter, a fix-up or Loaded, is an
+// ELayoutError "file:line: what".
 void ReadLayout(TComponent* root, std::string_view text, const std::string& fileName);
 
 // Typed registration of a class's stored properties.

@@ -43,17 +43,19 @@ QAccessible::State ToQState(TAccessibleState s)
     state.focused = s.Contains(asFocused);
     state.checkable = s.Contains(asCheckable);
     state.checked = s.Contains(asChecked);
+    state.pressed = s.Contains(asPressed);
     return state;
 }
 
-// The light-weight children that a painted widget shows, in the model's order.
+// The light-weight children that a painted widget shows, in the model's order (its child
+// widgets are Qt's own children of it).
 std::vector<TControl*> PaintedChildren(const TWinControl* parent)
 {
     std::vector<TControl*> result;
     if (!parent)
         return result;
-    for (TControl* c : parent->ControlsSnapshot())
-        if (!c->HasWindow() && c->Visible())
+    for (TControl* c : parent->AccessibleChildren())
+        if (!c->HasWindow())
             result.push_back(c);
     return result;
 }
@@ -131,7 +133,7 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    bool Pressable() const { return isValid() && control_->AccessibleRole() == arPushButton; }
+    bool Pressable() const { return isValid() && control_->AccessibleAction() == aaPress; }
 
     QPointer<QWidget> widget_;
     TControl* control_;

@@ -10,6 +10,7 @@ public:
     explicit TButton(TComponent* AOwner);
     TWidgetKind WidgetKind() const override { return wkButton; }
     TAccessibleRole AccessibleRole() const override { return arPushButton; }
+    TAccessibleAction AccessibleAction() const override { return aaPress; }
     bool AccessiblePress() override;
 
     // Enter presses the default button, Esc the cancel button of the form.

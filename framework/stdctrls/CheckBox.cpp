@@ -17,6 +17,14 @@ TAccessibleState TCheckBox::AccessibleState() const
     return state;
 }
 
+bool TCheckBox::AccessiblePress()
+{
+    if (!Showing() || !Enabled())
+        return false;
+    Click();
+    return true;
+}
+
 void TCheckBox::SetChecked(bool value)
 {
     if (checked_ == value)

@@ -11,6 +11,9 @@ public:
     TWidgetKind WidgetKind() const override { return wkCheckBox; }
     TAccessibleRole AccessibleRole() const override { return arCheckBox; }
     TAccessibleState AccessibleState() const override;
+    TAccessibleAction AccessibleAction() const override { return aaToggle; }
+    // Toggles the box as a click does (its OnClick fires); refused while it is disabled.
+    bool AccessiblePress() override;
 
     bool Checked() const { return checked_; }
     void SetChecked(bool value);

@@ -25,6 +25,8 @@
 #include "framework/win32/Win32Text.h"
 #include "framework/win32/Win32TimerService.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,6 +41,8 @@ Win32Backend* instance = nullptr;
 // the system wants it: set at run time it would come after the runtime's first windows.
 Win32Backend::Win32Backend()
 {
+    // Screen readers reach the windows' accessible objects through COM, served on this thread.
+    comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     Win32Classes::Register();
@@ -59,6 +63,8 @@ Win32Backend::~Win32Backend()
         DeleteObject(brush);
     if (messageWindow_)
         DestroyWindow(messageWindow_);
+    if (comInitialized_)
+        CoUninitialize();
 }
 
 Win32Backend* Win32Backend::Instance() { return instance; }

@@ -73,5 +73,6 @@ private:
     bool quit_ = false;
     std::map<std::pair<int, bool>, TFrameMetrics> frames_;
     int boxDepth_ = 0;
+    bool comInitialized_ = false;
     std::vector<HWND__*> blockedByBox_; // the windows that a box disabled, to enable again
 };

@@ -4,6 +4,7 @@
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
+#include "framework/win32/Win32Accessible.h"
 #include "framework/win32/Win32Api.h"
 #include "framework/win32/Win32Backend.h"
 #include "framework/win32/Win32Classes.h"
@@ -457,6 +458,14 @@ bool Win32FormHandle::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, 
         result = 0;
         return true;
     }
+    case WM_GETOBJECT:
+        // The menu bar as the model has it (Wine's system objects have no menus).
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_MENU)) {
+            result = Win32Accessible::MenuObject(this, wParam);
+            if (result != 0)
+                return true;
+        }
+        break;
     case WM_COMMAND:
         if (lParam == 0 && HIWORD(wParam) == 0) {
             if (menuBar_)

@@ -3,6 +3,7 @@
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
+#include "framework/win32/Win32Accessible.h"
 #include "framework/win32/Win32Api.h"
 #include "framework/win32/Win32Backend.h"
 #include "framework/win32/Win32Dpi.h"
@@ -59,6 +60,7 @@ Win32Handle::Win32Handle(TWinControl* control) : control_(control) {}
 Win32Handle::~Win32Handle()
 {
     *alive_ = false;
+    Win32Accessible::Disconnect(this);
     if (HWND hwnd = hwnd_) {
         // Nothing that the window sends while it goes (deactivation, focus) reaches the model.
         RemoveWindowSubclass(hwnd, &Win32HandleAccess::Procedure, kSubclassId);
@@ -250,8 +252,15 @@ bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
     return consumed;
 }
 
+void Win32Handle::AccessibleFocus(TControl* child) { Win32Accessible::FocusMoved(this, child); }
+
 bool Win32Handle::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // The object id is a 32-bit value in a wider parameter: compared as one.
+    if (msg == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        result = Win32Accessible::ClientObject(this, wParam);
+        return result != 0;
+    }
     if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
         // A system control asks its parent what to paint behind its caption: the model's
         // colour of that control, else of this one (the system's own is not the form's).

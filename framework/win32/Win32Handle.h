@@ -25,6 +25,7 @@ public:
     void Update() override;
     void SetFocus() override;
     bool Focused() const override;
+    void AccessibleFocus(TControl* child) override;
     // Gives the window the focus as Tab (how 1), Shift+Tab (-1) or anything else (0) does.
     void FocusBy(int how);
 
