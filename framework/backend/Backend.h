@@ -52,20 +52,20 @@ public:
     virtual TFrameMetrics FrameMetrics(TFormBorderStyle style, bool maximized);
     virtual int MenuBarHeight() { return 19; }
     // The classic message box: returns the id of the button chosen (IDOK, ...).
-    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
     // Timers of the message loop; tests replace them with a manual clock.
     virtual TTimerService& Timers();
 
     // Text on the model's surfaces, through the screen's font system; format holds DT_
     // flags. MeasureText gives the size the text takes in a rectangle of that width (one
-    // line per line break, more where DT_WORDBREAK wraps). DrawText draws it in the
+    // line per line break, more where DT_WORDBREAK wraps). PaintText draws it in the
     // font's colour into rect (surface coordinates), clipped to clip, leaving the fourth
     // byte of the pixels 0. Without a screen, text measures as a fixed-pitch estimate and
     // draws nothing.
     virtual TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format);
-    virtual void DrawText(const TSurface&, const TRect& /*clip*/, const TRect& /*rect*/, const TFont&,
-                          const std::string& /*text*/, unsigned /*format*/)
+    virtual void PaintText(const TSurface&, const TRect& /*clip*/, const TRect& /*rect*/, const TFont&,
+                           const std::string& /*text*/, unsigned /*format*/)
     {}
 
 private:

@@ -3,6 +3,7 @@
 #include "framework/backend/Backend.h"
 #include "framework/backend/TimerService.h"
 #include "framework/classes/Exception.h"
+#include "framework/controls/Messages.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
@@ -106,7 +107,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 {
     if (responder_)
         return responder_(Text, Caption, Flags);
-    return Backend().MessageBox(Text, Caption, Flags);
+    return Backend().ShowMessageBox(Text, Caption, Flags);
 }
 
 TCustomForm* TApplication::MessageBoxOwner() const

@@ -3,6 +3,7 @@
 #include "framework/classes/Component.h"
 #include "framework/classes/Event.h"
 #include "framework/classes/Types.h"
+#include "framework/forms/Guarded.h"
 #include "framework/forms/MessageBox.h"
 
 #include <functional>
@@ -130,7 +131,3 @@ private:
 };
 
 extern TApplication* Application;
-
-// Runs fn; an exception that escapes it is handed to Application->HandleException.
-// Every call from the screen backend into the model goes through here.
-void Guarded(TObject* Sender, const std::function<void()>& fn) noexcept;
