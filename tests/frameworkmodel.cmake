@@ -12,6 +12,6 @@ add_project_test(FrameworkTest LABEL unit
           ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RichEditTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RtfReaderTest.cpp
-  LIBS framework)
+  LIBS framework framework_testing)
 target_compile_definitions(FrameworkTest PRIVATE
   FRAMEWORK_LAYOUT_DIR="${CMAKE_CURRENT_LIST_DIR}/data/layouts")

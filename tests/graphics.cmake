@@ -5,5 +5,5 @@ add_project_test(GraphicsTest LABEL unit
           ${CMAKE_CURRENT_LIST_DIR}/GraphicsBitmapTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/GraphicsPictureTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/JPEGImageTest.cpp
-  LIBS framework JPEG::JPEG)
+  LIBS framework framework_testing JPEG::JPEG)
 target_compile_definitions(GraphicsTest PRIVATE GRAPHICS_JPEG_DIR="${CMAKE_CURRENT_LIST_DIR}/data/jpeg")

@@ -3,7 +3,7 @@
 add_library(test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/AppFixture.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/support/NativeWindow.cpp)
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(test_support PUBLIC framework GTest::gtest)
+target_link_libraries(test_support PUBLIC framework framework_testing GTest::gtest)
 if(WIN32)
   target_sources(test_support PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/NativeWindowWin32.cpp)
   target_link_libraries(test_support PUBLIC comctl32 gdi32 user32)

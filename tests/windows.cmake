@@ -101,7 +101,7 @@ target_link_libraries(accessibletreeprobe PRIVATE oleacc ole32 oleaut32 uuid)
 # (a window moved to a screen of another resolution).
 add_project_test(Win32BackendTest LABEL integration SERIAL
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Win32BackendTest.cpp ${CMAKE_CURRENT_LIST_DIR}/support/AppFixture.cpp
-  LIBS framework framework_win32)
+  LIBS framework framework_testing framework_win32)
 # Under a system code page other than the model's, where the text would show wrong if it
 # went to the system as bytes (Wine takes the code page from the locale's name).
 set_tests_properties(Win32BackendTest PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8")
@@ -109,7 +109,7 @@ set_tests_properties(Win32BackendTest PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8;L
 # The Win32 backend's keyboard, with keys typed through the system's input queue.
 add_project_test(Win32KeyboardTest LABEL integration SERIAL
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Win32KeyboardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/support/AppFixture.cpp
-  LIBS framework ${DIO_SCREEN_BACKEND})
+  LIBS framework framework_testing ${DIO_SCREEN_BACKEND})
 
 # Under Wine without a window manager, every show and hide of a window that Wine leaves to
 # a window manager waits two seconds for one to answer. The test programs' windows are

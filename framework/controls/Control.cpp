@@ -4,10 +4,9 @@
 #include "framework/classes/MathUtil.h"
 #include "framework/classes/ScopeExit.h"
 #include "framework/controls/Messages.h"
+#include "framework/controls/Mouse.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/controls/WinControl.h"
-#include "framework/forms/Application.h"
-#include "framework/forms/CustomForm.h"
 #include "framework/graphics/Font.h"
 
 TControl::TControl(TComponent* AOwner)
@@ -20,8 +19,8 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl()
 {
-    if (Application)
-        Application->ControlDestroyed(this);
+    if (Mouse)
+        Mouse->ControlGone(this);
     if (parent_)
         parent_->RemoveControl(this);
 }
@@ -260,7 +259,7 @@ bool TControl::Showing() const
         return false;
     // A form is a window of its own: visible is showing.
     if (!parent_)
-        return dynamic_cast<const TCustomForm*>(this) != nullptr;
+        return IsForm();
     return parent_->Showing();
 }
 
@@ -494,19 +493,11 @@ void TControl::SendToBack()
         parent_->SetChildOrder(this, 0);
 }
 
-bool TControl::MouseCapture() const { return Application && Application->CaptureControl() == this; }
+bool TControl::MouseCapture() const { return Mouse && Mouse->Capture() == this; }
 
 void TControl::SetMouseCapture(bool value)
 {
-    if (!Application || MouseCapture() == value)
+    if (!Mouse || MouseCapture() == value)
         return;
-    Application->SetCaptureControl(value ? this : nullptr);
-}
-
-TCustomForm* GetParentForm(const TControl* Control)
-{
-    const TControl* c = Control;
-    while (c && c->Parent())
-        c = c->Parent();
-    return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(c));
+    Mouse->SetCapture(value ? this : nullptr);
 }

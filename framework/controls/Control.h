@@ -86,6 +86,8 @@ public:
     bool HasParent() const { return parent_ != nullptr; }
     // Windowed controls have a window of their own from the screen backend.
     virtual bool HasWindow() const { return false; }
+    // A form is a window of its own, on the screen by itself when visible.
+    virtual bool IsForm() const { return false; }
 
     // Geometry, in the parent's client coordinates (a form: screen coordinates of its frame).
     int Left() const { return left_; }
@@ -249,6 +251,3 @@ private:
     TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState controlState_;
 };
-
-// The form that holds Control, or nullptr.
-TCustomForm* GetParentForm(const TControl* Control);

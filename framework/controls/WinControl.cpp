@@ -1,13 +1,13 @@
 #include "framework/controls/WinControl.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/backend/Guarded.h"
 #include "framework/backend/WindowHandle.h"
 #include "framework/classes/Exception.h"
 #include "framework/classes/ScopeExit.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/SizeConstraints.h"
-#include "framework/forms/Application.h"
-#include "framework/forms/CustomForm.h"
+#include "framework/controls/Mouse.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
@@ -97,8 +97,8 @@ void TWinControl::RemoveControl(TControl* AControl)
         graphics_.erase(std::remove(graphics_.begin(), graphics_.end(), AControl), graphics_.end());
     }
     AControl->parent_ = nullptr;
-    if (Application)
-        Application->ControlRemoved(AControl);
+    if (Mouse)
+        Mouse->ControlGone(AControl);
     if (AControl->Align() != alNone && !IsDestroying())
         Realign();
 }
@@ -309,9 +309,12 @@ bool TWinControl::CanFocus() const
 
 void TWinControl::SetFocus()
 {
-    if (TCustomForm* form = GetParentForm(this))
-        form->FocusControl(this);
-    else if (handle_)
+    TWinControl* top = this;
+    while (top->Parent())
+        top = top->Parent();
+    if (top->FocusWithin(this))
+        return;
+    if (handle_)
         handle_->SetFocus();
 }
 
@@ -472,4 +475,18 @@ void TWinControl::Resize()
         c->ParentResized();
     Realign();
     TControl::Resize();
+}
+
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed)
+{
+    try {
+        control->PaintHandler(surface, origin, dirty);
+        failed = false;
+    } catch (...) {
+        if (!failed) {
+            failed = true;
+            std::exception_ptr error = std::current_exception();
+            Backend().Post([error, control] { Guarded(control, [&] { std::rethrow_exception(error); }); });
+        }
+    }
 }

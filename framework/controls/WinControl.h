@@ -69,6 +69,9 @@ public:
     bool Focused() const;
     virtual bool CanFocus() const;
     virtual void SetFocus();
+    // A form moves the focus to control, one of its own, and says so; other windows
+    // leave it to the window system.
+    virtual bool FocusWithin(TWinControl* /*control*/) { return false; }
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int value);
     bool TabStop() const { return tabStop_; }
@@ -133,3 +136,9 @@ private:
     // Set while the window system reports a change, so it is not sent back.
     bool fromWindow_ = false;
 };
+// A window's paint through its model, as the backends run it. A paint that throws is
+// reported once, posted to the loop: reported from inside the paint, the report would come
+// again with every repaint behind its message box. `failed` holds that it was reported
+// until a paint succeeds.
+void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed);
+

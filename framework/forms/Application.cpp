@@ -4,6 +4,7 @@
 #include "framework/backend/TimerService.h"
 #include "framework/classes/Exception.h"
 #include "framework/controls/Messages.h"
+#include "framework/controls/Mouse.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
@@ -16,10 +17,25 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+// Guarded's handler: the application reports what escaped into the model.
+void HandleGuarded(TObject* Sender)
+{
+    if (Application)
+        Application->HandleException(Sender);
+    else
+        std::fprintf(stderr, "Unhandled error\n");
+}
+} // namespace
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 {
-    if (!Application)
+    if (!Application) {
         Application = this;
+        Mouse = &mouse_;
+    }
+    mouse_.OnControlGone = [this](TControl* control) { ForgetControl(control); };
+    SetGuardHandler(HandleGuarded);
 }
 
 TApplication::~TApplication()
@@ -27,8 +43,10 @@ TApplication::~TApplication()
     StopFrameWatch();
     MarkDestroying();
     DestroyComponents();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        Mouse = nullptr;
+    }
 }
 
 void TApplication::Initialize()
@@ -133,17 +151,11 @@ TPoint TApplication::CursorPos() const { return cursorOverride_ ? *cursorOverrid
 
 void TApplication::PointerOver(TControl* control)
 {
-    if (control == mouseControl_)
+    if (control == mouse_.Control())
         return;
     if (control != frameForm_)
         StopFrameWatch();
-    TControl* old = mouseControl_;
-    mouseControl_ = control;
-    if (old)
-        old->Perform(CM_MOUSELEAVE, 0, 0);
-    // The leave handling may have moved things; enter only what is still under us.
-    if (control && mouseControl_ == control)
-        control->Perform(CM_MOUSEENTER, 0, 0);
+    mouse_.Over(control);
 }
 
 void TApplication::PointerAt(TWinControl* window, TPoint clientPos)
@@ -153,7 +165,7 @@ void TApplication::PointerAt(TWinControl* window, TPoint clientPos)
     if (TCustomForm* framed = FrameAt(screen)) {
         // Over the frame of a form in front, whatever lies beneath it.
         PointerOnFrame(framed);
-        if (!captureControl_)
+        if (!mouse_.Capture())
             return; // the frame is not client area: no mouse move to report
         target = framed;
     } else {
@@ -161,14 +173,14 @@ void TApplication::PointerAt(TWinControl* window, TPoint clientPos)
             target = child;
         PointerOver(target);
     }
-    TControl* receiver = captureControl_ ? captureControl_ : target;
+    TControl* receiver = mouse_.Capture() ? mouse_.Capture() : target;
     TPoint p = receiver->ScreenToClient(screen);
     receiver->Perform(WM_MOUSEMOVE, 0, MakeLParam(p.X, p.Y));
 }
 
 void TApplication::PointerLeftWindow(TWinControl* window)
 {
-    if (!mouseControl_ || (mouseControl_ != window && !window->ContainsControl(mouseControl_)))
+    if (!mouse_.Control() || (mouse_.Control() != window && !window->ContainsControl(mouse_.Control())))
         return;
     if (TCustomForm* framed = FrameAt(CursorPos()))
         PointerOnFrame(framed);
@@ -190,20 +202,20 @@ void TApplication::PointerOnFrame(TCustomForm* form)
 {
     PointerOver(form);
     // The leave and enter handlers may have hidden or moved things.
-    if (mouseControl_ == form)
+    if (mouse_.Control() == form)
         WatchFrame();
 }
 
 void TApplication::WatchFrame()
 {
-    if (frameTimer_ && frameForm_ == mouseControl_)
+    if (frameTimer_ && frameForm_ == mouse_.Control())
         return;
     StopFrameWatch();
-    frameForm_ = static_cast<TCustomForm*>(mouseControl_);
+    frameForm_ = static_cast<TCustomForm*>(mouse_.Control());
     frameTimers_ = &Timers();
     frameTimer_ = frameTimers_->Start(FrameWatchMs, [this] {
         Guarded(this, [this] {
-            if (mouseControl_ != frameForm_) {
+            if (mouse_.Control() != frameForm_) {
                 StopFrameWatch();
                 return;
             }
@@ -233,29 +245,10 @@ void TApplication::StopFrameWatch()
 
 void TApplication::MouseButton(TWinControl* window, TPoint clientPos, unsigned Msg)
 {
-    TControl* target = captureControl_;
-    if (!target) {
-        target = window;
-        if (TControl* child = window->ControlAtPos(clientPos, false))
-            target = child;
-        if (!target->Enabled())
-            return;
-    }
-    TPoint p = target->ScreenToClient(window->ClientToScreen(clientPos));
-    WPARAM keys = Msg == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-    target->Perform(Msg, keys, MakeLParam(p.X, p.Y));
+    mouse_.Button(window, clientPos, Msg);
 }
 
-void TApplication::CaptureLost()
-{
-    TControl* control = captureControl_;
-    if (!control)
-        return;
-    captureControl_ = nullptr;
-    TControlState state = control->ControlState();
-    state.Exclude(csClicked);
-    control->SetControlState(state);
-}
+void TApplication::CaptureLost() { mouse_.CaptureLost(); }
 
 void TApplication::ReleaseForm(TCustomForm* form)
 {
@@ -277,14 +270,12 @@ void TApplication::ReleaseForm(TCustomForm* form)
 
 void TApplication::FormGone(TCustomForm* form) { std::erase(released_, form); }
 
-void TApplication::ControlDestroyed(TControl* control)
+void TApplication::ControlDestroyed(TControl* control) { mouse_.ControlGone(control); }
+
+void TApplication::ForgetControl(TControl* control)
 {
     if (frameForm_ == control)
         StopFrameWatch();
-    if (mouseControl_ == control)
-        mouseControl_ = nullptr;
-    if (captureControl_ == control)
-        captureControl_ = nullptr;
     if (Screen)
         for (TCustomForm* f : Screen->FormList())
             if (f->ActiveControl() == control)
@@ -293,14 +284,3 @@ void TApplication::ControlDestroyed(TControl* control)
 
 void TApplication::ControlRemoved(TControl* control) { ControlDestroyed(control); }
 
-void Guarded(TObject* Sender, const std::function<void()>& fn) noexcept
-{
-    try {
-        fn();
-    } catch (...) {
-        if (Application)
-            Application->HandleException(Sender);
-        else
-            std::fprintf(stderr, "Unhandled error\n");
-    }
-}

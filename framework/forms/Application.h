@@ -1,9 +1,10 @@
 #pragma once
 
+#include "framework/backend/Guarded.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Event.h"
 #include "framework/classes/Types.h"
-#include "framework/forms/Guarded.h"
+#include "framework/controls/Mouse.h"
 #include "framework/forms/MessageBox.h"
 
 #include <functional>
@@ -73,7 +74,7 @@ public:
     // The pointer: its screen position (scripted in tests) and the control under it.
     TPoint CursorPos() const;
     void SetCursorOverride(std::optional<TPoint> pos) { cursorOverride_ = pos; }
-    TControl* MouseControl() const { return mouseControl_; }
+    TControl* MouseControl() const { return mouse_.Control(); }
     // While scripted (tests), the real pointer's events are ignored.
     bool PointerScripted() const { return pointerScripted_; }
     void SetPointerScripted(bool value) { pointerScripted_ = value; }
@@ -93,8 +94,8 @@ public:
     // A mouse button message for the control at a client point of window (or the capture).
     void MouseButton(TWinControl* window, TPoint clientPos, unsigned Msg);
 
-    TControl* CaptureControl() const { return captureControl_; }
-    void SetCaptureControl(TControl* control) { captureControl_ = control; }
+    TControl* CaptureControl() const { return mouse_.Capture(); }
+    void SetCaptureControl(TControl* control) { mouse_.SetCapture(control); }
     // The window system took the mouse away during a press (another program, a box): the
     // press ends there, with no release and no click to come.
     void CaptureLost();
@@ -113,6 +114,8 @@ private:
     void PointerOnFrame(TCustomForm* form);
     void WatchFrame();
     void StopFrameWatch();
+    // The forms' part of a control going: the frame watch, the active controls.
+    void ForgetControl(TControl* control);
 
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
@@ -121,8 +124,7 @@ private:
     std::string title_;
     TTimerService* timers_ = nullptr;
     std::optional<TPoint> cursorOverride_;
-    TControl* mouseControl_ = nullptr;
-    TControl* captureControl_ = nullptr;
+    TMouse mouse_; // the pointer under and the capture, installed in Mouse
     bool pointerScripted_ = false;
     TCustomForm* frameForm_ = nullptr; // the form whose frame the pointer is on
     TTimerService* frameTimers_ = nullptr;
@@ -131,3 +133,4 @@ private:
 };
 
 extern TApplication* Application;
+

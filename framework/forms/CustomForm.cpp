@@ -11,6 +11,14 @@
 
 #include <algorithm>
 
+TCustomForm* GetParentForm(const TControl* Control)
+{
+    const TControl* c = Control;
+    while (c && c->Parent())
+        c = c->Parent();
+    return c && c->IsForm() ? const_cast<TCustomForm*>(static_cast<const TCustomForm*>(c)) : nullptr;
+}
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
 {
     SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
@@ -24,7 +32,7 @@ TCustomForm::~TCustomForm()
 {
     MarkDestroying();
     if (menu_)
-        menu_->RemoveForm(this);
+        menu_->RemoveHost(this);
     DestroyComponents();
     Screen->RemoveForm(this);
     if (Application)
@@ -61,10 +69,10 @@ void TCustomForm::SetMenu(TMainMenu* value)
     if (menu_ == value)
         return;
     if (menu_)
-        menu_->RemoveForm(this);
+        menu_->RemoveHost(this);
     menu_ = value;
     if (menu_)
-        menu_->AddForm(this);
+        menu_->AddHost(this);
     SyncHandle({syMenu});
     Resize();
 }

@@ -2,6 +2,7 @@
 
 #include "framework/controls/BorderStyle.h"
 #include "framework/controls/CustomControl.h"
+#include "framework/menus/MenuHost.h"
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,7 @@ using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 
 // A top-level window. Left/Top/Width/Height are its outer frame in screen coordinates;
 // the client area lies inside the frame, below the menu bar.
-class TCustomForm : public TCustomControl {
+class TCustomForm : public TCustomControl, public TMenuHost {
 public:
     T_CLASS_NAME(TCustomForm)
 
@@ -70,8 +71,8 @@ public:
 
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* value);
-    // The main menu changed its items or their state.
-    void MenuChanged();
+    void MenuChanged() override;
+    void MenuGone() override { SetMenu(nullptr); }
 
     TRect ClientRect() const override;
     void SetClientWidth(int value) override;
@@ -91,6 +92,12 @@ public:
     void SetActiveControl(TWinControl* value);
     // Gives Control the focus now if this form is active, else when it becomes active.
     void FocusControl(TWinControl* Control);
+    bool FocusWithin(TWinControl* control) override
+    {
+        FocusControl(control);
+        return true;
+    }
+    bool IsForm() const override { return true; }
     bool Active() const { return active_; }
 
     // Enter or Esc (VK_RETURN, VK_ESCAPE) that no control took for itself: the first control
@@ -158,3 +165,6 @@ private:
     int textHeight_ = 13;
     std::vector<std::uint8_t> iconData_;
 };
+
+// The form that holds Control, or nullptr.
+TCustomForm* GetParentForm(const TControl* Control);

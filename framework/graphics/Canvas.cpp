@@ -1,9 +1,8 @@
 #include "framework/graphics/Canvas.h"
 
-#include "framework/backend/Backend.h"
+#include "framework/graphics/TextRenderer.h"
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
-#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
@@ -306,7 +305,7 @@ std::uint8_t* TCanvas::PixelAddress(int x, int y) const
 
 TPoint TCanvas::TextExtent(const std::string& text) const
 {
-    return Backend().MeasureText(*font_, text, 0, DT_SINGLELINE | DT_NOPREFIX);
+    return TextRenderer().MeasureText(*font_, text, 0, DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text)
@@ -316,16 +315,16 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const TRect box = Bounds(x, y, size.X, size.Y);
     if (brush_->Style() != bsClear)
         FillRect(box);
-    Backend().PaintText(surface_, clip_,
-                        Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
-                             Saturate(DeviceY(i64{y} + size.Y))),
-                        *font_, text, DT_SINGLELINE | DT_NOPREFIX);
+    TextRenderer().PaintText(surface_, clip_,
+                             Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
+                                  Saturate(DeviceY(i64{y} + size.Y))),
+                             *font_, text, DT_SINGLELINE | DT_NOPREFIX);
     Changed();
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
 {
-    const TPoint size = Backend().MeasureText(*font_, text, r.Width(), format);
+    const TPoint size = TextRenderer().MeasureText(*font_, text, r.Width(), format);
     if (format & DT_CALCRECT) {
         const int right = Saturate(i64{r.Left} + size.X);
         r.Right = (format & DT_WORDBREAK) ? std::max(r.Right, right) : right;
@@ -333,10 +332,10 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
         return size.Y;
     }
     RequireBound();
-    Backend().PaintText(surface_, clip_,
-                        Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
-                             Saturate(DeviceY(r.Bottom))),
-                        *font_, text, format);
+    TextRenderer().PaintText(surface_, clip_,
+                             Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
+                                  Saturate(DeviceY(r.Bottom))),
+                             *font_, text, format);
     Changed();
     return size.Y;
 }

@@ -1,6 +1,6 @@
 #include "framework/menus/MainMenu.h"
 
-#include "framework/forms/CustomForm.h"
+#include "framework/menus/MenuHost.h"
 #include "framework/menus/MenuItem.h"
 
 #include <algorithm>
@@ -10,21 +10,21 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuI
 TMainMenu::~TMainMenu()
 {
     MarkDestroying();
-    for (TCustomForm* f : std::vector<TCustomForm*>(forms_))
-        f->SetMenu(nullptr);
+    for (TMenuHost* host : std::vector<TMenuHost*>(hosts_))
+        host->MenuGone();
     items_->menu_ = nullptr;
     DestroyComponents();
 }
 
-void TMainMenu::AddForm(TCustomForm* form)
+void TMainMenu::AddHost(TMenuHost* host)
 {
-    if (std::find(forms_.begin(), forms_.end(), form) == forms_.end())
-        forms_.push_back(form);
+    if (std::find(hosts_.begin(), hosts_.end(), host) == hosts_.end())
+        hosts_.push_back(host);
 }
 
-void TMainMenu::RemoveForm(TCustomForm* form)
+void TMainMenu::RemoveHost(TMenuHost* host)
 {
-    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    hosts_.erase(std::remove(hosts_.begin(), hosts_.end(), host), hosts_.end());
 }
 
 void TMainMenu::Changed(bool structure)
@@ -33,6 +33,6 @@ void TMainMenu::Changed(bool structure)
         return;
     if (structure)
         ++structureVersion_;
-    for (TCustomForm* f : forms_)
-        f->MenuChanged();
+    for (TMenuHost* host : hosts_)
+        host->MenuChanged();
 }

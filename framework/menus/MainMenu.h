@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class TCustomForm;
+class TMenuHost;
 class TMenuItem;
 
 // The menu bar of a form: a tree of items under Items.
@@ -17,15 +17,15 @@ public:
 
     TMenuItem* Items() const { return items_; }
 
-    // Forms that show this menu; they hear of every change.
-    void AddForm(TCustomForm* form);
-    void RemoveForm(TCustomForm* form);
+    // Those that show this menu (forms); they hear of every change.
+    void AddHost(TMenuHost* host);
+    void RemoveHost(TMenuHost* host);
     void Changed(bool structure);
     // Incremented on every change of the tree's shape (items added, moved or removed).
     unsigned StructureVersion() const { return structureVersion_; }
 
 private:
     TMenuItem* items_;
-    std::vector<TCustomForm*> forms_;
+    std::vector<TMenuHost*> hosts_;
     unsigned structureVersion_ = 0;
 };

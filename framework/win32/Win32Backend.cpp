@@ -1,9 +1,9 @@
 #include "framework/win32/Win32Backend.h"
 
+#include "framework/backend/Guarded.h"
 #include "framework/classes/Exception.h"
 #include "framework/extctrls/StatusBar.h"
 #include "framework/forms/CustomForm.h"
-#include "framework/forms/Guarded.h"
 #include "framework/forms/Screen.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Surface.h"

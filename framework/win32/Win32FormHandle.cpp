@@ -1,8 +1,8 @@
 #include "framework/win32/Win32FormHandle.h"
 
+#include "framework/backend/Guarded.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/forms/CustomForm.h"
-#include "framework/forms/Guarded.h"
 #include "framework/forms/Screen.h"
 #include "framework/win32/Win32Accessible.h"
 #include "framework/win32/Win32Api.h"

@@ -1,8 +1,8 @@
 #include "framework/win32/Win32MenuBar.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/backend/Guarded.h"
 #include "framework/forms/CustomForm.h"
-#include "framework/forms/Guarded.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
 #include "framework/win32/Win32Api.h"

@@ -1,6 +1,7 @@
 // The model's side of the backend: includes the model's headers, never the Windows ones.
 #include "framework/win32/Win32Model.h"
 
+#include "framework/backend/PointerScript.h"
 #include "framework/forms/Application.h"
 
 namespace Win32Model {
@@ -23,7 +24,7 @@ TCustomForm* MainForm() { return Application ? Application->MainForm() : nullptr
 
 TCustomForm* MessageBoxOwner() { return Application ? Application->MessageBoxOwner() : nullptr; }
 
-bool SystemPointer() { return Application && !Application->PointerScripted(); }
+bool SystemPointer() { return Application && !PointerScript(); }
 
 void PointerAt(TWinControl* window, TPoint clientPos)
 {
