@@ -2,6 +2,7 @@
 
 #include "framework/backend/Guarded.h"
 #include "framework/backend/MessageBox.h"
+#include "framework/backend/PointerScript.h"
 #include "framework/backend/StillTimerService.h"
 
 namespace {
@@ -82,3 +83,15 @@ std::unique_ptr<TBackend> CreateScreenBackend()
     TBackendFactory factory = ScreenBackendFactory();
     return factory ? factory() : nullptr;
 }
+
+namespace {
+const TPointerScript*& InstalledPointerScript()
+{
+    static const TPointerScript* script = nullptr;
+    return script;
+}
+} // namespace
+
+const TPointerScript* PointerScript() { return InstalledPointerScript(); }
+
+void SetPointerScript(const TPointerScript* script) { InstalledPointerScript() = script; }

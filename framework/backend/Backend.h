@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/backend/BorderStyle.h"
 #include "framework/backend/WindowHandle.h"
 #include "framework/classes/Types.h"
-#include "framework/backend/BorderStyle.h"
 #include "framework/graphics/TextRenderer.h"
 
 #include <functional>
@@ -34,7 +34,6 @@ struct TFrameMetrics {
 // never tick. It is the text renderer too (SetBackend installs it as the canvas's).
 class TBackend : public TTextRenderer {
 public:
-
     virtual std::unique_ptr<TWindowHandle> CreateWindowHandle(TWinControl*) { return nullptr; }
 
     // Runs the message loop until Quit.

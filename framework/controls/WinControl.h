@@ -141,4 +141,3 @@ private:
 // again with every repaint behind its message box. `failed` holds that it was reported
 // until a paint succeeds.
 void PaintReportingOnce(TWinControl* control, const TSurface& surface, TPoint origin, const TRect& dirty, bool& failed);
-

@@ -1,6 +1,7 @@
 #include "framework/forms/Application.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/backend/PointerScript.h"
 #include "framework/backend/TimerService.h"
 #include "framework/classes/Exception.h"
 #include "framework/controls/Messages.h"
@@ -147,7 +148,11 @@ std::string TApplication::Title() const
 
 TTimerService& TApplication::Timers() { return timers_ ? *timers_ : Backend().Timers(); }
 
-TPoint TApplication::CursorPos() const { return cursorOverride_ ? *cursorOverride_ : Backend().CursorPos(); }
+TPoint TApplication::CursorPos() const
+{
+    const TPointerScript* script = PointerScript();
+    return script ? script->Position() : Backend().CursorPos();
+}
 
 void TApplication::PointerOver(TControl* control)
 {
@@ -283,4 +288,3 @@ void TApplication::ForgetControl(TControl* control)
 }
 
 void TApplication::ControlRemoved(TControl* control) { ControlDestroyed(control); }
-

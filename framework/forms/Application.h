@@ -8,7 +8,6 @@
 #include "framework/forms/MessageBox.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,13 +70,10 @@ public:
     TTimerService& Timers();
     void SetTimerService(TTimerService* service) { timers_ = service; }
 
-    // The pointer: its screen position (scripted in tests) and the control under it.
+    // The pointer: its screen position (a test's script while one is installed, see
+    // backend/PointerScript.h) and the control under it.
     TPoint CursorPos() const;
-    void SetCursorOverride(std::optional<TPoint> pos) { cursorOverride_ = pos; }
     TControl* MouseControl() const { return mouse_.Control(); }
-    // While scripted (tests), the real pointer's events are ignored.
-    bool PointerScripted() const { return pointerScripted_; }
-    void SetPointerScripted(bool value) { pointerScripted_ = value; }
     // The pointer is now over control (nullptr: over none of ours): sends the
     // pointer notifications to the control left and the control entered.
     void PointerOver(TControl* control);
@@ -123,9 +119,7 @@ private:
     TMessageBoxResponder responder_;
     std::string title_;
     TTimerService* timers_ = nullptr;
-    std::optional<TPoint> cursorOverride_;
-    TMouse mouse_; // the pointer under and the capture, installed in Mouse
-    bool pointerScripted_ = false;
+    TMouse mouse_;                     // the pointer under and the capture, installed in Mouse
     TCustomForm* frameForm_ = nullptr; // the form whose frame the pointer is on
     TTimerService* frameTimers_ = nullptr;
     int frameTimer_ = 0;
@@ -133,4 +127,3 @@ private:
 };
 
 extern TApplication* Application;
-

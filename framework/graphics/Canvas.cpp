@@ -1,12 +1,12 @@
 #include "framework/graphics/Canvas.h"
 
-#include "framework/graphics/TextRenderer.h"
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
 #include "framework/graphics/TextFormat.h"
+#include "framework/graphics/TextRenderer.h"
 
 #include <algorithm>
 #include <climits>

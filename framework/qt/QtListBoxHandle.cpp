@@ -133,18 +133,15 @@ void QtListBoxHandle::FitTabStop(int first, int last, bool restart)
     QListWidget* w = ListOf(widget_);
     const QFontMetrics metrics(w->font());
     if (restart)
-        widestLead_ = 0;
+        tabStopFit_.Restart();
     for (int i = first; i < last; ++i) {
         const QString text = w->item(i)->text();
         const qsizetype tab = text.indexOf(QLatin1Char('\t'));
         if (tab >= 0)
-            widestLead_ = std::max(widestLead_, metrics.horizontalAdvance(text.left(tab)));
+            tabStopFit_.Lead(metrics.horizontalAdvance(text.left(tab)));
     }
-    // Stops eight average characters apart, as the classic list box sets them, moved
-    // out by whole stops while the widest lead would run into the first one.
     const int classic = 8 * std::max(metrics.averageCharWidth(), 1);
-    const int needed = widestLead_ + metrics.averageCharWidth();
-    const qreal stop = classic * ((needed + classic - 1) / classic);
+    const qreal stop = classic * tabStopFit_.Stops(metrics.averageCharWidth());
     if (stop != delegate_->TabStop()) {
         delegate_->SetTabStop(stop);
         w->viewport()->update();

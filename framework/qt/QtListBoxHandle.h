@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/qt/QtHandle.h"
+#include "framework/stdctrls/TabStopFit.h"
 
 class TListBox;
 class QtTabbedItemDelegate;
@@ -25,5 +26,5 @@ private:
     void FitTabStop(int first, int last, bool restart);
 
     QtTabbedItemDelegate* delegate_;
-    int widestLead_ = 0;
+    TTabStopFit tabStopFit_;
 };

@@ -3,6 +3,7 @@
 #include "framework/controls/Messages.h"
 #include "framework/qt/QtHandle.h"
 
+#include "framework/backend/PointerScript.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
@@ -46,7 +47,7 @@ bool QtPointerFilter::eventFilter(QObject* watched, QEvent* event)
         FocusMoved(widget, static_cast<QFocusEvent*>(event)->reason());
         return false;
     }
-    if (Application->PointerScripted())
+    if (PointerScript())
         return false;
     switch (event->type()) {
     case QEvent::Enter:

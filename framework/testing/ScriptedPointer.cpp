@@ -7,20 +7,12 @@
 
 #include <vector>
 
-TScriptedPointer::TScriptedPointer()
-{
-    if (Application) {
-        Application->SetPointerScripted(true);
-        Application->SetCursorOverride(position_);
-    }
-}
+TScriptedPointer::TScriptedPointer() { SetPointerScript(this); }
 
 TScriptedPointer::~TScriptedPointer()
 {
-    if (Application) {
-        Application->SetPointerScripted(false);
-        Application->SetCursorOverride(std::nullopt);
-    }
+    if (PointerScript() == this)
+        SetPointerScript(nullptr);
 }
 
 static TWinControl* Descend(TWinControl* window, TPoint& client)
@@ -62,7 +54,6 @@ void TScriptedPointer::MoveTo(TPoint screen)
     position_ = screen;
     if (!Application)
         return;
-    Application->SetCursorOverride(screen);
     // Handlers' errors are reported as the real pointer's are, not thrown at the script.
     Guarded(nullptr, [&] {
         TPoint client;

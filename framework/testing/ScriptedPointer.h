@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/backend/PointerScript.h"
 #include "framework/classes/Types.h"
 
 class TWinControl;
@@ -11,7 +12,7 @@ class TWinControl;
 // hearing of it before the window entered. A form's frame, caption and menu bar are
 // not reported, as a window manager's frame or the room kept for a classic frame is
 // not; the application's tracking makes them the form's.
-class TScriptedPointer {
+class TScriptedPointer : public TPointerScript {
 public:
     TScriptedPointer();
     ~TScriptedPointer();
@@ -21,7 +22,7 @@ public:
     void Press();
     void Release();
     void Click();
-    TPoint Position() const { return position_; }
+    TPoint Position() const override { return position_; }
 
     // The innermost visible windowed control whose client area holds a screen point, and
     // the point in that client area.

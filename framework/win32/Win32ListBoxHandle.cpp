@@ -110,7 +110,7 @@ void Win32ListBoxHandle::FitTabStop(int first, int last, bool restart)
     GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
     const int average = std::max<int>(1, (alphabet.cx / 26 + 1) / 2);
     if (restart)
-        widestLead_ = 0;
+        tabStopFit_.Restart();
     std::wstring text;
     for (int i = first; i < last; ++i) {
         const LRESULT length = SendMessageW(hwnd_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
@@ -123,15 +123,12 @@ void Win32ListBoxHandle::FitTabStop(int first, int last, bool restart)
             continue;
         SIZE lead{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(tab), &lead);
-        widestLead_ = std::max<int>(widestLead_, lead.cx);
+        tabStopFit_.Lead(lead.cx);
     }
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
-    // Stops eight average characters apart (32 dialog units), as the classic list box sets
-    // them, moved out by whole stops while the widest lead would run into the first one.
-    const int classic = 8 * average;
-    const int needed = widestLead_ + average;
-    const int stop = 32 * ((needed + classic - 1) / classic);
+    // A classic stop is 32 of the list's dialog units.
+    const int stop = 32 * tabStopFit_.Stops(average);
     if (stop == tabStop_)
         return;
     tabStop_ = stop;

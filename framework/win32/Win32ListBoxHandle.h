@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/stdctrls/TabStopFit.h"
 #include "framework/win32/Win32Handle.h"
 
 class TListBox;
@@ -24,6 +25,6 @@ private:
     // stop when one needs more room; a full measure (restart) may also narrow it.
     void FitTabStop(int first, int last, bool restart);
 
-    int widestLead_ = 0;
+    TTabStopFit tabStopFit_;
     int tabStop_ = 0; // in the list's dialog units
 };
