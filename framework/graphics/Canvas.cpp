@@ -2,6 +2,7 @@
 
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
