@@ -21,7 +21,8 @@
 //
 // The build proves it: framework/CMakeLists.txt compiles this header followed by every
 // model header that a backend unit includes (Win32HeaderCheck.cpp), and that unit is part
-// of the backend.
+// of the backend; the Windows suite's Win32ModelNames checks that none of those headers,
+// nor any they include, names a macro of the Windows headers (CheckModelNames.cmake).
 
 #ifndef NOMINMAX
 #define NOMINMAX
