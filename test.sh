@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: installs what is missing, builds, runs the whole test
 # suite (unit, integration and end-to-end; the end-to-end tests start their own virtual
-# displays), then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer, then each fuzz target briefly, then a short soak of the switchbox.
+# displays), then the Debian packages built and checked with lintian and appstreamcli, then
+# the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# then each fuzz target briefly, then a short soak of the switchbox, then the Windows
+# programs cross-built and tested under Wine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
@@ -16,6 +18,11 @@ phase "setup and build"
 # The whole suite.
 phase "test suite"
 (cd "$top/build" && ctest --output-on-failure -j 2 --timeout 600)
+
+# The Debian packages: dpkg-buildpackage (build-package/), lintian, appstreamcli, and every
+# installed file in a package.
+phase "Debian packages"
+"$top/tests/debian-package-test.sh" "$top"
 
 # The whole suite again, built with ASan, UBSan and LSan (build-sanitize/).
 phase "test suite under the sanitizers"

@@ -6,6 +6,7 @@
 #include "framework/forms/Application.h"
 #include "framework/forms/Form.h"
 #include "framework/layout/LayoutReader.h"
+#include "framework/stdctrls/TabStopFit.h"
 #include "framework/testing/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -274,3 +275,38 @@ TEST_F(ListBox, storedLayoutSetsItemsSelectionSortingAndOnClick)
 }
 
 } // namespace
+
+// Both backends measure the text before a first tab in their fonts and place the first
+// stop from it here: whole classic stops (eight average characters), the widest lead and
+// one average character clear of it.
+TEST(TabStopFit, firstStopClearsTheWidestLeadByWholeClassicStops)
+{
+    struct Case {
+        std::vector<int> leads;
+        int average;
+        int stops;
+    };
+    const Case cases[] = {
+        {{}, 6, 1},            // no tab anywhere: the classic stop
+        {{42}, 6, 1},          // lead and one character fill the first stop exactly
+        {{43}, 6, 2},          // one pixel more moves it out a whole stop
+        {{10, 100, 43}, 6, 3}, // the widest lead counts, in whatever order
+        {{9}, 0, 2},           // no average width measured: stops of 8 pixels
+    };
+    for (const Case& c : cases) {
+        TTabStopFit fit;
+        for (int lead : c.leads)
+            fit.Lead(lead);
+        EXPECT_EQ(fit.Stops(c.average), c.stops) << "widest " << fit.WidestLead() << ", average " << c.average;
+    }
+}
+
+TEST(TabStopFit, restartForgetsTheLeadsOfReplacedItems)
+{
+    TTabStopFit fit;
+    fit.Lead(200);
+    ASSERT_EQ(fit.Stops(6), 5);
+    fit.Restart();
+    fit.Lead(20);
+    EXPECT_EQ(fit.Stops(6), 1);
+}
