@@ -4,6 +4,7 @@
 
 #include "framework/backend/Backend.h"
 #include "framework/classes/ScopeExit.h"
+#include "framework/controls/Messages.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
 #include "framework/graphics/Brush.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/Messages.h"
 #include "framework/extctrls/CustomPanel.h"
 #include "framework/graphics/Graphic.h"
 

@@ -2,6 +2,7 @@
 
 #include "BoardHighlight.h"
 
+#include "framework/controls/Messages.h"
 #include "framework/platform/Platform.h"
 
 TPopupForm::TPopupForm(TComponent* AOwner) : TForm(AOwner) {}

@@ -8,6 +8,7 @@
 #include "SetupCtrls/PCIForm.h"
 
 #include "framework/classes/Strings.h"
+#include "framework/controls/Messages.h"
 #include "framework/forms/Application.h"
 #include "framework/stdctrls/Label.h"
 #include "framework/stdctrls/Memo.h"

@@ -4,6 +4,7 @@
 
 #include "framework/classes/Exception.h"
 #include "framework/controls/GraphicControl.h"
+#include "framework/controls/Messages.h"
 #include "framework/extctrls/Timer.h"
 #include "framework/forms/Form.h"
 #include "framework/forms/MessageBox.h"

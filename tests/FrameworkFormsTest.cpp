@@ -3,6 +3,7 @@
 #include "tests/support/NativeWindow.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/controls/Messages.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Form.h"

@@ -9,6 +9,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"

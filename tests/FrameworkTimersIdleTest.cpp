@@ -1,5 +1,6 @@
 // Timers on a manual clock (TTimer and SetTimer on a message window) and the idle moment.
 #include "framework/classes/Exception.h"
+#include "framework/controls/Messages.h"
 #include "framework/extctrls/Timer.h"
 #include "framework/forms/Application.h"
 #include "framework/platform/Platform.h"

@@ -1,6 +1,7 @@
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 
 #include <gtest/gtest.h>

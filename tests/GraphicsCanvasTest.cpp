@@ -2,9 +2,10 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
-#include "framework/graphics/TextFormat.h"
 #include "framework/graphics/Pen.h"
+#include "framework/graphics/TextFormat.h"
 
 #include <gtest/gtest.h>
 

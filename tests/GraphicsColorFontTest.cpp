@@ -1,6 +1,7 @@
 #include "framework/classes/MathUtil.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
+#include "framework/graphics/FontCharset.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "framework/classes/StringStream.h"
 #include "framework/classes/Strings.h"
 #include "framework/forms/Form.h"
+#include "framework/graphics/Color.h"
 #include "framework/qt/QtHandle.h"
 #include "framework/stdctrls/RichEdit.h"
 

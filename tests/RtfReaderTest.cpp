@@ -3,6 +3,7 @@
 #include "tests/support/HelpDocumentRtf.h"
 
 #include "framework/classes/Exception.h"
+#include "framework/graphics/Color.h"
 #include "framework/stdctrls/RtfEscape.h"
 #include "framework/stdctrls/RtfReader.h"
 

@@ -15,6 +15,7 @@
 #include "framework/forms/Form.h"
 #include "framework/forms/Screen.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Picture.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"

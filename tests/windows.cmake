@@ -91,6 +91,14 @@ add_test(NAME WindowsResources COMMAND ${CMAKE_COMMAND}
   -P ${PROJECT_SOURCE_DIR}/packaging/windows/CheckResources.cmake)
 set_tests_properties(WindowsResources PROPERTIES LABELS "windows;unit")
 
+# No model header that the Win32 backend includes names a macro of the Windows headers,
+# not even one the compile check would pass (a method the A/W macros rename).
+get_property(win32_header_check GLOBAL PROPERTY DIO_WIN32_HEADER_CHECK)
+add_test(NAME Win32ModelNames COMMAND ${CMAKE_COMMAND}
+  -DCXX=${CMAKE_CXX_COMPILER} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNIT=${win32_header_check}
+  -P ${PROJECT_SOURCE_DIR}/framework/win32/CheckModelNames.cmake)
+set_tests_properties(Win32ModelNames PROPERTIES LABELS "windows;unit")
+
 # Reads another program's controls' texts for the end-to-end checks under Wine.
 add_executable(windowtextprobe ${CMAKE_CURRENT_LIST_DIR}/support/WindowTextProbe.cpp)
 # Walks another program's accessible objects, as a screen reader does, for the same checks.

@@ -28,7 +28,7 @@ void TBackend::ProcessMessages()
         Guarded(nullptr, fn);
 }
 
-int TBackend::MessageBox(const std::string&, const std::string&, unsigned flags)
+int TBackend::ShowMessageBox(const std::string&, const std::string&, unsigned flags)
 {
     switch (flags & MB_TYPEMASK) {
     case MB_ABORTRETRYIGNORE: return IDABORT;

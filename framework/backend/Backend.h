@@ -50,7 +50,7 @@ public:
     virtual TFrameMetrics FrameMetrics(TFormBorderStyle style, bool maximized);
     virtual int MenuBarHeight() { return 19; }
     // The classic message box: returns the id of the button chosen (IDOK, ...).
-    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
     // Timers of the message loop; tests replace them with a manual clock.
     virtual TTimerService& Timers();

@@ -3,7 +3,8 @@
 #include <functional>
 #include <string>
 
-// The classic message box flags and answers.
+// The classic message box flags and answers. The Windows headers define the same names as
+// macros: no unit that includes them includes this header, nor one that includes it.
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_OKCANCEL = 0x01;
 constexpr unsigned MB_ABORTRETRYIGNORE = 0x02;

@@ -3,6 +3,7 @@
 #include "framework/classes/Exception.h"
 #include "framework/classes/MathUtil.h"
 #include "framework/classes/ScopeExit.h"
+#include "framework/controls/Messages.h"
 #include "framework/controls/Mouse.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/controls/WinControl.h"

@@ -5,8 +5,8 @@
 #include "framework/classes/Set.h"
 #include "framework/classes/Types.h"
 #include "framework/controls/AccessibleRole.h"
-#include "framework/controls/Messages.h"
-#include "framework/graphics/Color.h"
+#include "framework/controls/ControlMessages.h"
+#include "framework/graphics/ColorNames.h"
 
 #include <array>
 #include <memory>

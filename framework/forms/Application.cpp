@@ -4,6 +4,7 @@
 #include "framework/backend/PointerScript.h"
 #include "framework/backend/TimerService.h"
 #include "framework/classes/Exception.h"
+#include "framework/controls/Messages.h"
 #include "framework/controls/Mouse.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/CustomForm.h"
@@ -125,7 +126,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 {
     if (responder_)
         return responder_(Text, Caption, Flags);
-    return Backend().MessageBox(Text, Caption, Flags);
+    return Backend().ShowMessageBox(Text, Caption, Flags);
 }
 
 TCustomForm* TApplication::MessageBoxOwner() const

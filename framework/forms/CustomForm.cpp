@@ -3,6 +3,7 @@
 #include "framework/backend/Backend.h"
 #include "framework/backend/WindowHandle.h"
 #include "framework/classes/Exception.h"
+#include "framework/controls/Messages.h"
 #include "framework/controls/SizeConstraints.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/Screen.h"

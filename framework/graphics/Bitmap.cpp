@@ -1,6 +1,7 @@
 #include "framework/graphics/Bitmap.h"
 
 #include "framework/classes/Exception.h"
+#include "framework/graphics/Color.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/graphics/Canvas.h"
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
 #include "framework/graphics/Graphic.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "framework/classes/Event.h"
 #include "framework/classes/Persistent.h"
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
 
 #include <utility>
 

@@ -2,6 +2,7 @@
 
 #include "framework/classes/Exception.h"
 #include "framework/graphics/Brush.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Pen.h"
@@ -315,10 +316,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const TRect box = Bounds(x, y, size.X, size.Y);
     if (brush_->Style() != bsClear)
         FillRect(box);
-    TextRenderer().DrawText(surface_, clip_,
-                            Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
-                                 Saturate(DeviceY(i64{y} + size.Y))),
-                            *font_, text, DT_SINGLELINE | DT_NOPREFIX);
+    TextRenderer().PaintText(surface_, clip_,
+                             Rect(Saturate(DeviceX(x)), Saturate(DeviceY(y)), Saturate(DeviceX(i64{x} + size.X)),
+                                  Saturate(DeviceY(i64{y} + size.Y))),
+                             *font_, text, DT_SINGLELINE | DT_NOPREFIX);
     Changed();
 }
 
@@ -332,10 +333,10 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned format)
         return size.Y;
     }
     RequireBound();
-    TextRenderer().DrawText(surface_, clip_,
-                            Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
-                                 Saturate(DeviceY(r.Bottom))),
-                            *font_, text, format);
+    TextRenderer().PaintText(surface_, clip_,
+                             Rect(Saturate(DeviceX(r.Left)), Saturate(DeviceY(r.Top)), Saturate(DeviceX(r.Right)),
+                                  Saturate(DeviceY(r.Bottom))),
+                             *font_, text, format);
     Changed();
     return size.Y;
 }

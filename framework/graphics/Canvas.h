@@ -3,7 +3,12 @@
 #include "framework/classes/Event.h"
 #include "framework/classes/Persistent.h"
 #include "framework/classes/Types.h"
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
+#include "framework/graphics/Surface.h"
+// DrawText's flags. TCanvas has methods named as Windows calls (TextOut, DrawText), which the
+// Windows headers define as macros: through this header, a unit that includes those first
+// cannot include this one, instead of silently renaming the methods.
+#include "framework/graphics/TextFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,20 +20,6 @@ class TBrush;
 class TFont;
 class TGraphic;
 class TPen;
-
-// Memory a canvas draws on: rows from the top, 4 bytes per pixel in the order blue, green,
-// red, fourth. Everything the canvas paints writes 0 in the fourth byte (the screen
-// backend shows the memory as an RGB image that ignores it); copies keep it as it is.
-struct TSurface {
-    std::uint8_t* Bits = nullptr;
-    int Width = 0;
-    int Height = 0;
-    std::ptrdiff_t Stride = 0;
-    // Device pixels per canvas unit. A scaled screen's surface holds more pixels than the
-    // canvas coordinates that draw on it: everything is placed as at scale 1 and drawn at
-    // the surface's resolution.
-    double Scale = 1.0;
-};
 
 // Draws in software onto a bound surface. Coordinates are canvas coordinates: canvas (0,0)
 // lies at Origin() on the surface. On a surface with a Scale, origin, clip and canvas

@@ -3,7 +3,7 @@
 #include "framework/classes/Event.h"
 #include "framework/classes/Persistent.h"
 #include "framework/classes/Set.h"
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
 
 #include <array>
 #include <cstdint>
@@ -20,10 +20,8 @@ using TFontStyles = TSet<TFontStyle>;
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
+// The classic character set values (ANSI_CHARSET, ...) are in FontCharset.h.
 using TFontCharset = std::uint8_t;
-constexpr TFontCharset ANSI_CHARSET = 0;
-constexpr TFontCharset DEFAULT_CHARSET = 1;
-constexpr TFontCharset SYMBOL_CHARSET = 2;
 
 // A font description. Height < 0 is the character height in pixels (the classic
 // convention); Size is derived from Height through PixelsPerInch and never stored.
@@ -74,7 +72,7 @@ private:
     int pixelsPerInch_ = 96;
     TColor color_ = clWindowText;
     TFontStyles style_;
-    TFontCharset charset_ = DEFAULT_CHARSET;
+    TFontCharset charset_ = 1; // DEFAULT_CHARSET
     TFontPitch pitch_ = fpDefault;
     TNotifyEvent onChange_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/classes/Exception.h"
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
 #include "framework/layout/ClassRegistry.h"
 
 #include <any>

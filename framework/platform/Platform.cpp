@@ -1,6 +1,7 @@
 #include "framework/platform/Platform.h"
 
 #include "framework/backend/TimerService.h"
+#include "framework/controls/Messages.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/platform/SystemLibrary.h"

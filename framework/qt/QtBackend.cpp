@@ -242,7 +242,7 @@ void QtBackend::LearnFrame(TFormBorderStyle style, bool maximized, const QRect& 
     frames_[{style, maximized}] = m;
 }
 
-int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+int QtBackend::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     QMessageBox box;
     box.setWindowTitle(ToQString(caption));
@@ -328,8 +328,8 @@ TPoint QtBackend::MeasureText(const TFont& font, const std::string& text, int wi
     return {r.width(), std::max(r.height(), text.empty() ? metrics.height() : 0)};
 }
 
-void QtBackend::DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
-                         const std::string& text, unsigned format)
+void QtBackend::PaintText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                          const std::string& text, unsigned format)
 {
     const TRect area = IntersectRect(IntersectRect(clip, rect), Rect(0, 0, surface.Width, surface.Height));
     if (area.IsEmpty() || text.empty())

@@ -33,11 +33,11 @@ public:
     // frame is the classic one, which the window only keeps free around itself.
     bool FrameKnown(TFormBorderStyle style, bool maximized) const;
     int MenuBarHeight() override { return menuBarHeight_; }
-    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     TTimerService& Timers() override;
     TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format) override;
-    void DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
-                  const std::string& text, unsigned format) override;
+    void PaintText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                   const std::string& text, unsigned format) override;
 
     // The application's idle moment waits until widget has been painted once (or a
     // quarter of a second has passed): on the classic desktop a newly shown window's

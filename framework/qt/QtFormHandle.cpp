@@ -1,5 +1,6 @@
 #include "framework/qt/QtFormHandle.h"
 
+#include "framework/controls/Messages.h"
 #include "framework/qt/QtBackend.h"
 #include "framework/qt/QtMenuBar.h"
 #include "framework/qt/QtPaintedHandle.h"

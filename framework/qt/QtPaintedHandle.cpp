@@ -1,6 +1,7 @@
 #include "framework/qt/QtPaintedHandle.h"
 
 #include "framework/backend/Backend.h"
+#include "framework/controls/Messages.h"
 #include "framework/controls/WinControl.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Canvas.h"

@@ -1,5 +1,6 @@
 #include "framework/qt/QtPointerFilter.h"
 
+#include "framework/controls/Messages.h"
 #include "framework/qt/QtHandle.h"
 
 #include "framework/backend/PointerScript.h"

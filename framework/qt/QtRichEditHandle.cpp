@@ -1,5 +1,6 @@
 #include "framework/qt/QtRichEditHandle.h"
 
+#include "framework/graphics/Color.h"
 #include "framework/qt/QtText.h"
 
 #include "framework/forms/Application.h"

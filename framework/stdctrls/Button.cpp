@@ -1,5 +1,6 @@
 #include "framework/stdctrls/Button.h"
 
+#include "framework/controls/Messages.h"
 #include "framework/forms/CustomForm.h"
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)

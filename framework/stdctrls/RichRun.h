@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
 
 #include <string>
 

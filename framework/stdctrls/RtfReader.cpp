@@ -2,6 +2,7 @@
 
 #include "framework/classes/CodePage1252.h"
 #include "framework/classes/Exception.h"
+#include "framework/graphics/Color.h"
 #include "framework/stdctrls/RtfCodePage.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "framework/testing/ScriptedPointer.h"
 
+#include "framework/controls/Messages.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"

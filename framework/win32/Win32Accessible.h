@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/Messages.h"
+#include "framework/controls/ControlMessages.h"
 
 class TControl;
 class Win32Handle;

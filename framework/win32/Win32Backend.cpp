@@ -1,11 +1,12 @@
 #include "framework/win32/Win32Backend.h"
 
+#include "framework/backend/Guarded.h"
 #include "framework/classes/Exception.h"
 #include "framework/extctrls/StatusBar.h"
-#include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
-#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Surface.h"
 #include "framework/stdctrls/Button.h"
 #include "framework/stdctrls/CheckBox.h"
 #include "framework/stdctrls/ComboBox.h"
@@ -19,6 +20,7 @@
 #include "framework/win32/Win32FormHandle.h"
 #include "framework/win32/Win32Keyboard.h"
 #include "framework/win32/Win32ListBoxHandle.h"
+#include "framework/win32/Win32Model.h"
 #include "framework/win32/Win32NativeHandles.h"
 #include "framework/win32/Win32PaintedHandle.h"
 #include "framework/win32/Win32RichEditHandle.h"
@@ -131,8 +133,7 @@ void Win32Backend::Run()
             Dispatch(msg);
         }
         // The queue has just run empty, paints included: the application's idle moment.
-        if (Application)
-            Application->Idle();
+        Win32Model::Idle();
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
             continue;
         WaitMessage();
@@ -229,11 +230,11 @@ void Win32Backend::LearnFrame(TFormBorderStyle style, bool maximized, const TFra
 
 int Win32Backend::MenuBarHeight() { return Win32Dpi::SystemMetric(SM_CYMENU, Win32Dpi::kModel); }
 
-int Win32Backend::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+int Win32Backend::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     // Owned by the form the user is at (else the main form), so that it opens in front of
     // it; the system disables the owner, and every other window of ours waits as well.
-    TCustomForm* ownerForm = Application ? Application->MessageBoxOwner() : nullptr;
+    TCustomForm* ownerForm = Win32Model::MessageBoxOwner();
     auto* ownerHandle = ownerForm ? static_cast<Win32Handle*>(ownerForm->Handle()) : nullptr;
     HWND owner = ownerHandle ? ownerHandle->Window() : nullptr;
     bool stayOnTopShown = false;
@@ -328,8 +329,8 @@ TPoint Win32Backend::MeasureText(const TFont& font, const std::string& text, int
             Win32Dpi::ToModelCeil(std::max<int>(height, static_cast<int>(r.bottom - r.top)), dpi)};
 }
 
-void Win32Backend::DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
-                            const std::string& text, unsigned format)
+void Win32Backend::PaintText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                             const std::string& text, unsigned format)
 {
     const TRect area = IntersectRect(IntersectRect(clip, rect), Rect(0, 0, surface.Width, surface.Height));
     if (area.IsEmpty() || text.empty())

@@ -34,11 +34,11 @@ public:
     TPoint CursorPos() override;
     TFrameMetrics FrameMetrics(TFormBorderStyle style, bool maximized) override;
     int MenuBarHeight() override;
-    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     TTimerService& Timers() override;
     TPoint MeasureText(const TFont& font, const std::string& text, int width, unsigned format) override;
-    void DrawText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
-                  const std::string& text, unsigned format) override;
+    void PaintText(const TSurface& surface, const TRect& clip, const TRect& rect, const TFont& font,
+                   const std::string& text, unsigned format) override;
 
     // The system font for a model font at a screen resolution (the model's heights are
     // pixels at 96 dpi), made once and kept while the backend lives.

@@ -1,7 +1,7 @@
 #include "framework/win32/Win32FormHandle.h"
 
+#include "framework/backend/Guarded.h"
 #include "framework/controls/SizeConstraints.h"
-#include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Screen.h"
 #include "framework/win32/Win32Accessible.h"
@@ -10,6 +10,7 @@
 #include "framework/win32/Win32Classes.h"
 #include "framework/win32/Win32Dpi.h"
 #include "framework/win32/Win32MenuBar.h"
+#include "framework/win32/Win32Model.h"
 #include "framework/win32/Win32PaintedHandle.h"
 #include "framework/win32/Win32Text.h"
 
@@ -189,7 +190,7 @@ void Win32FormHandle::ApplyStyles()
 
 HWND__* Win32FormHandle::OwnerWindow() const
 {
-    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    TCustomForm* main = Win32Model::MainForm();
     if (!main || main == Form() || !main->Handle())
         return nullptr;
     return static_cast<Win32Handle*>(main->Handle())->Window();
@@ -207,7 +208,7 @@ void Win32FormHandle::AdoptOwner()
 void Win32FormHandle::ApplyIcon()
 {
     // A form without an icon of its own shows the program's, the main form's.
-    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    TCustomForm* main = Win32Model::MainForm();
     const auto& data = Form()->IconData().empty() && main ? main->IconData() : Form()->IconData();
     if (data.empty())
         return;

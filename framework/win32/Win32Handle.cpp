@@ -1,13 +1,13 @@
 #include "framework/win32/Win32Handle.h"
 
-#include "framework/backend/PointerScript.h"
+#include "framework/backend/Guarded.h"
 #include "framework/controls/WinControl.h"
-#include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/win32/Win32Accessible.h"
 #include "framework/win32/Win32Api.h"
 #include "framework/win32/Win32Backend.h"
 #include "framework/win32/Win32Dpi.h"
+#include "framework/win32/Win32Model.h"
 
 #include <cstdint>
 
@@ -205,9 +205,9 @@ bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
     if (msg == WM_CAPTURECHANGED) {
         // Taken away during a press (a switch to another program, a box opened meanwhile):
         // the press ends there, and the model hears no release of it.
-        TControl* capture = Application ? Application->CaptureControl() : nullptr;
+        TControl* capture = Win32Model::CaptureControl();
         if (!releasingCapture && capture && (capture == control_ || control_->ContainsControl(capture)))
-            Guarded(control_, [] { Application->CaptureLost(); });
+            Guarded(control_, [] { Win32Model::CaptureLost(); });
         return false;
     }
     switch (msg) {
@@ -218,7 +218,7 @@ bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
     case WM_LBUTTONDBLCLK: break;
     default: return false;
     }
-    if (!Application || PointerScript())
+    if (!Win32Model::SystemPointer())
         return false;
     const unsigned dpi = Dpi();
     const TPoint p{Win32Dpi::ToModelFloor(LParamX(lParam), dpi), Win32Dpi::ToModelFloor(LParamY(lParam), dpi)};
@@ -232,8 +232,8 @@ bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
         trackingLeave_ = false;
     Guarded(control, [&] {
         switch (msg) {
-        case WM_MOUSEMOVE: Application->PointerAt(control, p); break;
-        case WM_MOUSELEAVE: Application->PointerLeftWindow(control); break;
+        case WM_MOUSEMOVE: Win32Model::PointerAt(control, p); break;
+        case WM_MOUSELEAVE: Win32Model::PointerLeftWindow(control); break;
         default:
             if (!TakesMouseButtons())
                 break;
@@ -245,7 +245,7 @@ bool Win32Handle::PointerMessage(unsigned msg, WPARAM, LPARAM lParam)
                 ReleaseCapture();
                 releasingCapture = false;
             }
-            Application->MouseButton(control, p, msg);
+            Win32Model::MouseButton(control, p, msg);
             consumed = true;
             break;
         }

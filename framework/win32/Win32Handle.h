@@ -2,7 +2,7 @@
 
 #include "framework/backend/WindowHandle.h"
 #include "framework/classes/Types.h"
-#include "framework/controls/Messages.h"
+#include "framework/controls/ControlMessages.h"
 
 #include <memory>
 

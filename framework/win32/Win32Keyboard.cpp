@@ -1,7 +1,7 @@
 #include "framework/win32/Win32Keyboard.h"
 
+#include "framework/backend/Guarded.h"
 #include "framework/controls/WinControl.h"
-#include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/stdctrls/CustomMemo.h"
 #include "framework/win32/Win32Api.h"

@@ -1,7 +1,7 @@
 #include "framework/win32/Win32MenuBar.h"
 
 #include "framework/backend/Backend.h"
-#include "framework/forms/Application.h"
+#include "framework/backend/Guarded.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"

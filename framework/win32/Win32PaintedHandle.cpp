@@ -1,7 +1,7 @@
 #include "framework/win32/Win32PaintedHandle.h"
 
+#include "framework/backend/Guarded.h"
 #include "framework/controls/WinControl.h"
-#include "framework/forms/Application.h"
 #include "framework/win32/Win32Api.h"
 #include "framework/win32/Win32Classes.h"
 #include "framework/win32/Win32Dpi.h"

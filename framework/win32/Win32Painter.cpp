@@ -2,7 +2,7 @@
 
 #include "framework/backend/Backend.h"
 #include "framework/controls/WinControl.h"
-#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Surface.h"
 #include "framework/win32/Win32Api.h"
 #include "framework/win32/Win32Dpi.h"
 #include "framework/win32/Win32Handle.h"

@@ -1,6 +1,6 @@
 #include "framework/win32/Win32TimerService.h"
 
-#include "framework/forms/Application.h"
+#include "framework/backend/Guarded.h"
 #include "framework/win32/Win32Api.h"
 
 Win32TimerService::~Win32TimerService()

@@ -1,4 +1,5 @@
 #include "tests/support/NativeWindow.h"
+#include "framework/graphics/Color.h"
 
 TColor TShot::Pixel(int x, int y) const
 {

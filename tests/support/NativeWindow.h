@@ -5,7 +5,7 @@
 // run on both backends.
 
 #include "framework/classes/Types.h"
-#include "framework/graphics/Color.h"
+#include "framework/graphics/ColorNames.h"
 #include "framework/stdctrls/RichRun.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include "framework/controls/WinControl.h"
 #include "framework/forms/CustomForm.h"
+#include "framework/graphics/Color.h"
 #include "framework/qt/QtHandle.h"
 
 #include <QAbstractButton>

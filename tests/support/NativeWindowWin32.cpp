@@ -7,9 +7,9 @@
 
 #include "framework/backend/Backend.h"
 #include "framework/controls/WinControl.h"
-#include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/win32/Win32Handle.h"
+#include "framework/win32/Win32Model.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ bool OfClass(HWND window, const char* name)
 
 void Deliver()
 {
-    if (Application)
-        Application->ProcessMessages();
-    else
+    if (!Win32Model::ProcessMessages())
         Backend().ProcessMessages();
 }
 

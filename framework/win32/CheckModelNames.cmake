@@ -1,0 +1,50 @@
+# Checks that no model header a unit of the Win32 backend includes, directly or through
+# another, names anything the Windows headers define as a macro. The compile check
+# (Win32HeaderCheck.cpp) already fails on a clashing constant; this one also catches a
+# method or parameter that the headers would rename without an error (MessageBox,
+# DrawText, GetObject, ...).
+#
+#   cmake -DCXX=<compiler> -DSOURCE_DIR=<top> -DUNIT=<Win32HeaderCheck.cpp> -P CheckModelNames.cmake
+execute_process(COMMAND ${CXX} -std=c++20 -I${SOURCE_DIR} -x c++ -dM -E ${SOURCE_DIR}/framework/win32/Win32Api.h
+                OUTPUT_VARIABLE defines RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot list the Windows headers' macros")
+endif()
+string(REGEX MATCHALL "#define [A-Za-z_][A-Za-z0-9_]*" defines "${defines}")
+string(REPLACE "#define " "" defines "${defines}")
+set(macros ";${defines};")
+
+execute_process(COMMAND ${CXX} -std=c++20 -I${SOURCE_DIR} -MM ${UNIT} OUTPUT_VARIABLE deps RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot list the headers of ${UNIT}")
+endif()
+string(REGEX MATCHALL "[^ \t\r\n\\\\]+\\.h" headers "${deps}")
+set(checked 0)
+set(clashes "")
+foreach(header IN LISTS headers)
+  get_filename_component(header "${header}" ABSOLUTE)
+  if(NOT header MATCHES "^${SOURCE_DIR}/framework/" OR header MATCHES "/framework/win32/")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(READ "${header}" text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "\"([^\"\\\\\n]|\\\\.)*\"" "\"\"" text "${text}")
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" words "${text}")
+  list(REMOVE_DUPLICATES words)
+  foreach(word IN LISTS words)
+    string(FIND "${macros}" ";${word};" at)
+    if(NOT at EQUAL -1)
+      file(RELATIVE_PATH name "${SOURCE_DIR}" "${header}")
+      list(APPEND clashes "${name}: ${word}")
+    endif()
+  endforeach()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no model header found in ${UNIT}")
+endif()
+if(clashes)
+  list(JOIN clashes "\n  " clashes)
+  message(FATAL_ERROR "model headers of the Win32 backend name Windows macros:\n  ${clashes}")
+endif()
+message(STATUS "${checked} model headers of the Win32 backend name no Windows macro")
