@@ -147,8 +147,9 @@ TEST_F(CardDriverBinding, theSystemsReasonTellsAMissingLibraryFromAnUnloadableOn
             EXPECT_EQ(report[2], "reason=-");
         else
             EXPECT_NE(report[2].find(c.Reason), std::string::npos) << report[2];
-        if (std::string(c.Name) == "not a library")
+        if (std::string(c.Name) == "not a library") {
             EXPECT_EQ(report[2].find("No such file"), std::string::npos) << report[2];
+        }
     }
 }
 

@@ -49,8 +49,9 @@ protected:
                                                      "CARDDRV_SIM_CONFIG=", "CARDDRV_SIM_STATE=" + work + "/sim/state"}),
                   0);
         // Busy with several programs starting at once, the window manager answers late.
-        if (manager == Manager::SlowOpenbox)
+        if (manager == Manager::SlowOpenbox) {
             ASSERT_TRUE(display->PauseWindowManager(300ms));
+        }
     }
 
     void TearDown() override
