@@ -11,7 +11,10 @@
 const char* DriverLibraryFile() { return "CARDDRV.dll"; }
 
 // As the binding loads it (LoadLibraryExA with the default safe folders).
-const char* DriverLibrarySearch() { return "found in krtio's own folder or the system\nfolder, never in the current one"; }
+const char* DriverLibrarySearch()
+{
+    return "found in krtio's own folder or the system\nfolder, never in the current one";
+}
 
 namespace {
 

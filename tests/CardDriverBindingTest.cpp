@@ -131,8 +131,8 @@ TEST_F(CardDriverBinding, theSystemsReasonTellsAMissingLibraryFromAnUnloadableOn
              f.put(1);
          },
          "wrong ELF class: ELFCLASS32"},
-        {"not a library",
-         [](const fs::path& dir) { std::ofstream(dir / "libCARDDRV.so") << "not a library\n"; }, "libCARDDRV.so"},
+        {"not a library", [](const fs::path& dir) { std::ofstream(dir / "libCARDDRV.so") << "not a library\n"; },
+         "libCARDDRV.so"},
         {"loadable", [&](const fs::path& dir) { fs::copy_file(real, dir / "libCARDDRV.so"); }, "-"},
     };
     for (const Case& c : cases) {

@@ -259,10 +259,14 @@ TEST_F(Cardsim, aStateFileRemovedOrReplacedIsFollowedByRunningProgramsAndWatch)
 // escaped excerpt of the offending word, never the raw file.
 TEST_F(Cardsim, showAndConfigErrorsNeverPassRawTextToTheTerminal)
 {
-    UseConfig("card 0x0FD0 \"Red\x1B[31m\xE9\x9D" "2J\"\n");
+    UseConfig("card 0x0FD0 \"Red\x1B[31m\xE9\x9D"
+              "2J\"\n");
     const CommandResult show = RunCardsim("show");
     EXPECT_EQ(show.exitCode, 0) << show.output;
-    EXPECT_NE(show.output.find("\"Red\\x1B[31m\xC3\xA9\\x9D" "2J\""), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("\"Red\\x1B[31m\xC3\xA9\\x9D"
+                               "2J\""),
+              std::string::npos)
+        << show.output;
     EXPECT_EQ(show.output.find('\x1B'), std::string::npos) << show.output;
 
     const std::string flood(60000, 'y');

@@ -3,8 +3,8 @@
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Font.h"
-#include "framework/graphics/TextFormat.h"
 #include "framework/graphics/Pen.h"
+#include "framework/graphics/TextFormat.h"
 
 #include <gtest/gtest.h>
 

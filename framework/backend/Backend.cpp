@@ -73,7 +73,8 @@ TPoint TBackend::MeasureText(const TFont& font, const std::string& text, int wid
     const std::int64_t h = height < 0 ? -height : (height > 0 ? height * 11 / 13 : 11);
     const std::int64_t charWidth = std::max<std::int64_t>(1, h * 6 / 11);
     const std::int64_t lineHeight = std::max<std::int64_t>(1, h * 13 / 11);
-    const std::int64_t perLine = (format & DT_WORDBREAK) && width > 0 ? std::max<std::int64_t>(1, width / charWidth) : 0;
+    const std::int64_t perLine =
+        (format & DT_WORDBREAK) && width > 0 ? std::max<std::int64_t>(1, width / charWidth) : 0;
     std::int64_t lines = 0, widest = 0;
     std::size_t start = 0;
     for (;;) {

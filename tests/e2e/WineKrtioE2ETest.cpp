@@ -119,8 +119,8 @@ TEST_F(KrtioUnderWine, theDriverComesFromKrtiosFolderNeverTheCurrentOne)
 TEST_F(KrtioUnderWine, watchSeesACardsimChangeAndEndsOnCtrlC)
 {
     ChildProcess watch(Command({"watch", "0", "5", "6", "--interval", "5"}), Options());
-    ASSERT_TRUE(watch.WaitUntil([&] { return watch.Err() == "krtio: watching inputs 5 6 of card 0 every 5 ms\n"; },
-                                kDeadline))
+    ASSERT_TRUE(
+        watch.WaitUntil([&] { return watch.Err() == "krtio: watching inputs 5 6 of card 0 every 5 ms\n"; }, kDeadline))
         << watch.Err();
     Cardsim("set-input 0 5 1");
     ASSERT_TRUE(watch.WaitUntil([&] { return !watch.Out().empty() && watch.Out().back() == '\n'; }, kDeadline))
