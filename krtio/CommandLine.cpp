@@ -93,6 +93,7 @@ void NoRepeats(const std::string& command, std::vector<int> channels)
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass over the words, a case each
 Request ParseCommandLine(const std::vector<std::string>& args)
 {
     Request r;

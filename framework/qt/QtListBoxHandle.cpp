@@ -144,7 +144,7 @@ void QtListBoxHandle::FitTabStop(int first, int last, bool restart)
     // out by whole stops while the widest lead would run into the first one.
     const int classic = 8 * std::max(metrics.averageCharWidth(), 1);
     const int needed = widestLead_ + metrics.averageCharWidth();
-    const qreal stop = classic * ((needed + classic - 1) / classic);
+    const qreal stop = classic * ((needed + classic - 1) / classic); // NOLINT(bugprone-integer-division): whole stops
     if (stop != delegate_->TabStop()) {
         delegate_->SetTabStop(stop);
         w->viewport()->update();
