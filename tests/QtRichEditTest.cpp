@@ -48,16 +48,19 @@ TEST_F(QtRichEdit, widgetFollowsTheControlsSettings)
 TEST_F(QtRichEdit, userEditsComeBackAsRunsInTheCodePage)
 {
     edit->SetReadOnly(false);
-    Load(R"({\rtf1{\fonttbl{\f0 Verdana;}}{\colortbl\red64\green64\blue64;}\f0\cf0{\b Title}\par body\par})");
+    Load(
+        R"({\rtf1{\fonttbl{\f0 Verdana;}}{\colortbl\red64\green64\blue64;}\f0\cf0{\b Title}\par body{\i\ul\super 1}\par})");
     QTextCursor cursor(Widget()->document());
     cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.insertText(QStringLiteral(u" — é"));
 
     ASSERT_EQ(edit->Lines()->Count(), 2);
     EXPECT_EQ(edit->Lines()->Strings(0), "Title \x97 \xE9");
-    EXPECT_EQ(edit->Lines()->Strings(1), "body");
+    EXPECT_EQ(edit->Lines()->Strings(1), "body1");
     const TRichRun& title = edit->Document().Paragraphs[0].Runs.at(0);
     EXPECT_EQ(title, (TRichRun{"Title \x97 \xE9", "Verdana", 24, true, RGB(64, 64, 64)}));
+    EXPECT_EQ(edit->Document().Paragraphs[1].Runs.at(1),
+              (TRichRun{"1", "Verdana", 24, false, RGB(64, 64, 64), true, true, TRichPosition::Superscript}));
 }
 
 } // namespace

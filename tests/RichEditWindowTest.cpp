@@ -1,5 +1,5 @@
 // The help document in a rich edit's window on the screen backend: its text and formats as
-// the box shows them, from the beginning.
+// the box shows them, from the beginning; and the character formats other documents use.
 #include "tests/support/HelpDocumentRtf.h"
 #include "tests/support/NativeWindow.h"
 #include "tests/support/WindowFixtures.h"
@@ -58,6 +58,32 @@ TEST_F(RichEditWindow, helpDocumentShowsItsTextAndFormats)
     ASSERT_TRUE(scroll.Scrollable);
     EXPECT_EQ(scroll.Position, 0);
     EXPECT_EQ(native::CaretPosition(edit), 0);
+}
+
+// The character formats beyond the help document's, as the box shows them.
+TEST_F(RichEditWindow, italicUnderlineAndScriptsShow)
+{
+    Load(R"({\rtf1{\fonttbl{\f0 Verdana;}}\f0 plain {\i slanted} {\ul lined} H{\sub 2}O x{\super 3}\par})");
+    struct Expected {
+        const char* text;
+        bool italic;
+        bool underline;
+        TRichPosition position;
+    };
+    const Expected formats[] = {
+        {"plain", false, false, TRichPosition::Normal},   {"slanted", true, false, TRichPosition::Normal},
+        {"lined", false, true, TRichPosition::Normal},    {"H2", false, false, TRichPosition::Subscript},
+        {"x3", false, false, TRichPosition::Superscript},
+    };
+    for (const Expected& e : formats) {
+        SCOPED_TRACE(e.text);
+        const native::TShownFormat f = native::FormatOfText(edit, e.text);
+        ASSERT_TRUE(f.Found);
+        EXPECT_EQ(f.Italic, e.italic);
+        EXPECT_EQ(f.Underline, e.underline);
+        EXPECT_EQ(f.Position, e.position);
+        EXPECT_FALSE(f.Bold);
+    }
 }
 
 // Every paragraph of the model is one the box shows, the empty one at the end included.

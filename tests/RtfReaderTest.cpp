@@ -118,6 +118,111 @@ TEST(RtfReader, textOfTheSubsetComesOutAsCodePageBytes)
         EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\ansi " + c.body + "}")), c.texts) << c.what;
 }
 
+// What ordinary writers put beyond the help document's subset, read as the Windows
+// control shows it: cells apart, hidden text gone, bytes in their declared code page.
+TEST(RtfReader, tablesHiddenTextAndCodePagesReadAsTheWindowsControlShowsThem)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        std::string texts;
+    };
+    const Case cases[] = {
+        // Tables: a row is a paragraph of tab-separated cells.
+        {"cells of a row", R"({\rtf1 a\cell b\cell\row c\par})", "a\tb|c"},
+        {"a word processor's row with its properties",
+         R"({\rtf1\ansi\trowd\trgaph108\trleft-108\clbrdrt\brdrs\cellx4320\cellx8640\pard\intbl\plain Name\cell )"
+         R"(Value\cell\row\trowd\trgaph108\cellx4320\cellx8640\pard\intbl 1\cell 2\cell\row\pard After\par})",
+         "Name\tValue|1\t2|After"},
+        {"row properties repeated after the cells",
+         R"({\rtf1\pard\intbl a\cell b\cell\pard\intbl{\trowd\cellx1\cellx2\row}\pard c\par})", "a\tb|c"},
+        {"empty cells keep their places", R"({\rtf1 a\cell\cell c\cell\row})", "a\t\tc"},
+        {"paragraphs inside a cell", R"({\rtf1 a\par b\cell c\cell\row})", "a|b\tc"},
+        {"a nested table's row is a paragraph of its own",
+         R"({\rtf1\pard\intbl\itap2 x\nestcell y\nestcell{\*\nesttableprops\trowd\cellx1\cellx2\nestrow})"
+         R"({\nonesttables\par}\pard\intbl\itap1\cell z\cell\row})",
+         "x\ty|\tz"},
+
+        // Hidden text.
+        {"hidden group", R"({\rtf1 x{\v hidden}y\par})", "xy"},
+        {"v0 ends it", R"({\rtf1 a\v b\v0 c})", "ac"},
+        {"plain ends it", R"({\rtf1 a\v b\plain c})", "ac"},
+        {"a hidden paragraph leaves no empty line", R"({\rtf1 a\par{\v note\par}b\par})", "a|b"},
+        {"hidden unicode and its fallback", R"({\rtf1 x{\v\u8212?\u20013?}y})", "xy"},
+        {"jump text of a help topic", R"({\rtf1 See {\uldb Wiring}{\v wiring_topic}.\par})", "See Wiring."},
+
+        // Code pages: the document's, or the current font's character set.
+        {"mac document", R"({\rtf1\mac h\'8enon \'a5 item\par})", "h\xE9non \x95 item"},
+        {"mac quotes and dashes", R"({\rtf1\ansicpg10000 \'d2q\'d3 \'d4s\'d5 \'d0 \'d1 \'c9})",
+         "\x93q\x94 \x91s\x92 \x96 \x97 \x85"},
+        {"mac characters that Windows-1252 lacks", R"({\rtf1\mac \'b9 \'f0 \'de})", "? ? ?"},
+        {"raw mac bytes", "{\\rtf1\\mac caf\x8E}", "caf\xE9"},
+        {"a desktop writer's mac file",
+         R"({\rtf1\mac\ansicpg10000\cocoartf102{\fonttbl\f0\fswiss\fcharset77 Helvetica;}\f0\fs24 it\'d5s})",
+         "it\x92s"},
+        {"a mac font in a Windows document",
+         R"({\rtf1\ansi{\fonttbl{\f0\fcharset0 Times;}{\f1\fcharset77 Geneva;}}\f0 \'e9\f1 \'8e\f0 \'8e})",
+         "\xE9\xE9\x8E"},
+        {"the default font's character set", R"({\rtf1\ansi\deff0{\fonttbl{\f0\fcharset77 Geneva;}}\'8e})", "\xE9"},
+        {"a font's own code page", R"({\rtf1\ansi{\fonttbl{\f0\cpg10000 Geneva;}}\f0\'8e})", "\xE9"},
+        {"mac declared, Windows fonts: Latin-1 bytes read right",
+         R"({\rtf1\mac\ansicpg10000{\fonttbl\f0\fswiss\fcharset0 Helvetica;}\f0 caf\'e9})", "caf\xE9"},
+        {"mac declared, no font's character set: the declaration holds", R"({\rtf1\ansicpg10000 caf\'e9})", "caf\xC8"},
+        {"unicode drops its fallback in the document's code page", R"({\rtf1\mac\u233\'8e!})", "\xE9!"},
+        {"ibm pc", R"({\rtf1\pc \'82t\'e9\'9c})", "\xE9t?\xA3"},
+        {"multilingual dos", R"({\rtf1\pca \'9d\'e9})", "\xD8\xDA"},
+        {"other code pages byte for byte",
+         R"({\rtf1\ansi\ansicpg1251 \'e0{\fonttbl{\f1\fcharset204 Arial Cyr;}}\f1\'e1})", "\xE0\xE1"},
+
+        // Unicode beyond the code page.
+        {"line and paragraph separators", R"({\rtf1 a\u8232?b\u8233?c})", "a|b|c"},
+        {"separators without a fallback", R"({\rtf1\uc0 a\u8232 b\u8233 c})", "a|b|c"},
+        {"other characters beyond the code page", R"({\rtf1\uc0 \u65532 \u931 x})", "??x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Texts(ReadRtf(c.rtf)), c.texts);
+    }
+}
+
+// Italic, underline and the scripts as the other character formats: on and off by word,
+// undone by \plain and by the group's end.
+TEST(RtfReader, italicUnderlineAndScriptsFollowTheirWordsAndGroups)
+{
+    const TRichDocument doc = ReadRtf(
+        R"({\rtf1 a{\i b{\ul c}}{\uldb d\ulnone e}{\ulw f\ul0 g}H{\sub 2}O x\super 2\nosupersub\i\ul y\plain z})");
+    struct Expected {
+        const char* text;
+        bool italic;
+        bool underline;
+        TRichPosition position;
+    };
+    const Expected expected[] = {
+        {"a", false, false, TRichPosition::Normal},   {"b", true, false, TRichPosition::Normal},
+        {"c", true, true, TRichPosition::Normal},     {"d", false, true, TRichPosition::Normal},
+        {"e", false, false, TRichPosition::Normal},   {"f", false, true, TRichPosition::Normal},
+        {"gH", false, false, TRichPosition::Normal},  {"2", false, false, TRichPosition::Subscript},
+        {"O x", false, false, TRichPosition::Normal}, {"2", false, false, TRichPosition::Superscript},
+        {"y", true, true, TRichPosition::Normal},     {"z", false, false, TRichPosition::Normal},
+    };
+    const std::vector<TRichRun>& runs = doc.Paragraphs.at(0).Runs;
+    ASSERT_EQ(runs.size(), std::size(expected)) << Texts(doc);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].Text, expected[i].text);
+        EXPECT_EQ(runs[i].Italic, expected[i].italic);
+        EXPECT_EQ(runs[i].Underline, expected[i].underline);
+        EXPECT_EQ(runs[i].Position, expected[i].position);
+    }
+}
+
+// A mac font's name reads in its code page too, so the run names the font as the writer did.
+TEST(RtfReader, fontNamesReadInTheDocumentsCodePage)
+{
+    const TRichDocument doc = ReadRtf(R"({\rtf1\mac{\fonttbl{\f0 Caf\'8e;}}\f0 x})");
+    EXPECT_EQ(doc.Paragraphs.at(0).Runs.at(0).FontName, "Caf\xE9");
+}
+
 TEST(RtfReader, formatsFallBackWhereTablesSayNothing)
 {
     // No font table: the control's font; no \cf: the automatic colour.

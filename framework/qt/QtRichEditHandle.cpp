@@ -28,6 +28,11 @@ QTextCharFormat CharFormat(const TRichRun& run, const TFont& font)
     format.setFontFamilies(QStringList{ToQString(run.FontName.empty() ? font.Name() : run.FontName)});
     format.setFontPointSize(run.Size / 2.0);
     format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(run.Italic);
+    format.setFontUnderline(run.Underline);
+    format.setVerticalAlignment(run.Position == TRichPosition::Subscript     ? QTextCharFormat::AlignSubScript
+                                : run.Position == TRichPosition::Superscript ? QTextCharFormat::AlignSuperScript
+                                                                             : QTextCharFormat::AlignNormal);
     format.setForeground(ToQColor(run.Color == clDefault ? font.Color() : run.Color));
     return format;
 }
@@ -39,6 +44,12 @@ TRichRun RunOf(const QTextCharFormat& format, const TFont& font)
     run.FontName = families.isEmpty() ? font.Name() : FromQString(families.front());
     run.Size = format.fontPointSize() > 0 ? static_cast<int>(std::lround(format.fontPointSize() * 2)) : font.Size() * 2;
     run.Bold = format.fontWeight() >= QFont::Bold;
+    run.Italic = format.fontItalic();
+    run.Underline = format.fontUnderline();
+    if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        run.Position = TRichPosition::Subscript;
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        run.Position = TRichPosition::Superscript;
     if (format.foreground().style() != Qt::NoBrush) {
         const QColor c = format.foreground().color();
         run.Color = RGB(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),

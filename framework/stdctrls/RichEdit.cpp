@@ -36,6 +36,8 @@ TRichRun TRichEdit::PlainFormat() const
     run.FontName = Font()->Name();
     run.Size = Font()->Size() * 2;
     run.Bold = Font()->Style().Contains(fsBold);
+    run.Italic = Font()->Style().Contains(fsItalic);
+    run.Underline = Font()->Style().Contains(fsUnderline);
     run.Color = Font()->Color();
     return run;
 }

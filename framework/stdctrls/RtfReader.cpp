@@ -2,6 +2,7 @@
 
 #include "framework/classes/CodePage1252.h"
 #include "framework/classes/Exception.h"
+#include "framework/stdctrls/RtfCodePage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,10 @@ struct TCharFormat {
     int Size = 24;
     bool Bold = false;
     int ColorIndex = -1; // -1 is the automatic colour
+    bool Hidden = false; // \v: read, never shown
+    bool Italic = false;
+    bool Underline = false;
+    TRichPosition Position = TRichPosition::Normal;
 };
 
 struct TGroupState {
@@ -33,6 +38,12 @@ const std::map<std::string, unsigned char, std::less<>> kSymbols{
     {"rquote", 0x92}, {"ldblquote", 0x93}, {"rdblquote", 0x94}, {"tab", '\t'},
 };
 
+// A font of the font table: its name and the code page of its \'hh bytes (0: the document's).
+struct TFontEntry {
+    std::string Name;
+    int CodePage = 0;
+};
+
 // Destinations that hold no text to show, skipped even without \*.
 bool IsSkippedDestination(std::string_view word)
 {
@@ -43,6 +54,15 @@ bool IsSkippedDestination(std::string_view word)
         "object",     "operator", "pict",    "printim",  "revtim",    "rsidtbl",
         "stylesheet", "subject",  "title",   "xmlnstbl"};
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+}
+
+// \ul and its dotted, double, wavy... kinds: the model has one underline.
+bool IsUnderline(std::string_view word)
+{
+    static const std::string_view kKinds[] = {"ul",    "uld",      "uldash",  "uldashd", "uldashdd",
+                                              "uldb",  "ulhwave",  "ulldash", "ulnone",  "ulth",
+                                              "ulthd", "ulthdash", "ulw",     "ulwave",  "ulthldash"};
+    return word.starts_with("ul") && std::find(std::begin(kKinds), std::end(kKinds), word) != std::end(kKinds);
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -76,10 +96,7 @@ public:
             case '\r':
             case '\n': ++pos_; break;
             case '\0': Fail("a NUL byte", pos_);
-            default:
-                ++pos_;
-                Char(static_cast<unsigned char>(c));
-                break;
+            default: Text(); break;
             }
         }
         // Cut short: close what is open, keeping what was read.
@@ -157,7 +174,7 @@ private:
             if (hi < 0 || lo < 0)
                 Fail("\\' not followed by two hexadecimal digits", start);
             pos_ += 2;
-            Char(static_cast<unsigned char>(hi * 16 + lo));
+            Byte(static_cast<unsigned char>(hi * 16 + lo));
             return;
         }
         if (!IsLetter(c)) {
@@ -249,24 +266,49 @@ private:
             chars.Size = std::clamp(hasParam ? param : 24, kRtfMinHalfPoints, kRtfMaxHalfPoints);
         else if (word == "b")
             chars.Bold = !hasParam || param != 0;
+        else if (word == "v")
+            chars.Hidden = !hasParam || param != 0;
+        else if (word == "i")
+            chars.Italic = !hasParam || param != 0;
+        else if (IsUnderline(word))
+            chars.Underline = word != "ulnone" && (!hasParam || param != 0);
+        else if (word == "sub" || word == "super" || word == "nosupersub")
+            chars.Position = word == "sub"     ? TRichPosition::Subscript
+                             : word == "super" ? TRichPosition::Superscript
+                                               : TRichPosition::Normal;
         else if (word == "cf")
             chars.ColorIndex = param;
         else if (word == "plain")
             chars = TCharFormat{};
         else if (word == "par" || word == "line")
             EndParagraph();
+        else if (word == "cell" || word == "nestcell")
+            EndCell();
+        else if (word == "row" || word == "nestrow")
+            EndParagraph(); // the cell that ends a row leaves no separator behind
         else if (word == "uc")
             state_.UnicodeSkip = std::clamp(param, 0, 16);
         else if (word == "u" && hasParam)
             Unicode(param);
-        else if (auto it = kSymbols.find(word); it != kSymbols.end())
+        else if (word == "ansi" || word == "mac" || word == "pc" || word == "pca")
+            codePage_ = word == "ansi" ? 1252 : word == "mac" ? 10000 : word == "pc" ? 437 : 850;
+        else if (word == "ansicpg" && hasParam)
+            codePage_ = param;
+        else if (word == "fcharset" || word == "cpg") {
+            if (dest == TDestination::FontTable && hasParam)
+                fontCodePage_ = word == "cpg" ? param : RtfCharsetCodePage(param);
+        } else if (auto it = kSymbols.find(word); it != kSymbols.end())
             Char(it->second);
     }
 
     void Unicode(int param)
     {
         const char32_t ch = static_cast<char32_t>(param < 0 ? param + 65536 : param);
-        if (std::optional<unsigned char> byte = Cp1252FromUnicode(ch)) {
+        if (ch == 0x2028 || ch == 0x2029) {
+            // Line and paragraph separators: the model's lines are paragraphs, as for \line.
+            EndParagraph();
+            skip_ = state_.UnicodeSkip;
+        } else if (std::optional<unsigned char> byte = Cp1252FromUnicode(ch)) {
             Char(*byte);
             skip_ = state_.UnicodeSkip;
         } else if (state_.UnicodeSkip == 0) {
@@ -275,36 +317,87 @@ private:
         // Otherwise the fallback that follows is the best the code page can show.
     }
 
+    // Plain ASCII text, the bulk of most documents, goes to the paragraph in one piece
+    // where nothing in the state can change it; anything else a byte at a time.
+    void Text()
+    {
+        std::size_t end = pos_;
+        while (end < in_.size() && IsPlainText(in_[end]))
+            ++end;
+        if (end > pos_ && state_.Destination == TDestination::Body && skip_ == 0 && !state_.Chars.Hidden) {
+            if (cellEnded_)
+                SeparateCell();
+            pending_.append(in_.data() + pos_, end - pos_);
+            pos_ = end;
+            return;
+        }
+        Byte(static_cast<unsigned char>(in_[pos_++]));
+    }
+
+    static bool IsPlainText(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '{' && c != '}' && c != '\\';
+    }
+
+    // A byte of the document's text, in the code page of the current font or else the
+    // document's.
+    void Byte(unsigned char c) { Char(c < 0x80 ? c : UpperByte(c)); } // ASCII in every code page read here
+
+    unsigned char UpperByte(unsigned char c) const
+    {
+        int codePage = codePage_;
+        auto font = fonts_.find(state_.Chars.Font);
+        if (font == fonts_.end())
+            font = fonts_.find(defaultFont_);
+        if (font != fonts_.end() && font->second.CodePage != 0)
+            codePage = font->second.CodePage;
+        return RtfByteToCp1252(codePage, c);
+    }
+
+    // A character in Windows-1252.
     void Char(unsigned char c)
     {
         switch (state_.Destination) {
         case TDestination::Skipped: return;
-        case TDestination::FontTable:
-            if (c == ';')
-                AddFont();
-            else
-                fontName_ += static_cast<char>(c);
-            return;
-        case TDestination::ColorTable:
-            if (c == ';') {
-                colors_.push_back(colorGiven_ ? RGB(static_cast<std::uint8_t>(red_), static_cast<std::uint8_t>(green_),
-                                                    static_cast<std::uint8_t>(blue_))
-                                              : clDefault);
-                red_ = green_ = blue_ = 0;
-                colorGiven_ = false;
-            }
-            return;
+        case TDestination::FontTable: FontTableChar(c); return;
+        case TDestination::ColorTable: ColorTableChar(c); return;
         case TDestination::Body:
             if (skip_ > 0) {
                 --skip_;
                 return;
             }
+            if (state_.Chars.Hidden)
+                return;
             // A line end written as \'0d\'0a: one paragraph mark, never a control byte in a run.
-            if (c == '\n')
+            if (c == '\n') {
                 EndParagraph();
-            else if (c != '\r')
+            } else if (c != '\r') {
+                if (cellEnded_)
+                    SeparateCell();
                 pending_ += static_cast<char>(c);
+            }
             return;
+        }
+    }
+
+    // The tables' own characters, kept out of the way of the text's.
+    void FontTableChar(unsigned char c)
+    {
+        if (c == ';')
+            AddFont();
+        else
+            fontName_ += static_cast<char>(c);
+    }
+
+    void ColorTableChar(unsigned char c)
+    {
+        if (c == ';') {
+            colors_.push_back(colorGiven_ ? RGB(static_cast<std::uint8_t>(red_), static_cast<std::uint8_t>(green_),
+                                                static_cast<std::uint8_t>(blue_))
+                                          : clDefault);
+            red_ = green_ = blue_ = 0;
+            colorGiven_ = false;
         }
     }
 
@@ -313,9 +406,10 @@ private:
         const std::size_t first = fontName_.find_first_not_of(' ');
         const std::size_t last = fontName_.find_last_not_of(' ');
         if (fontIndex_ >= 0 && first != std::string::npos)
-            fonts_[fontIndex_] = fontName_.substr(first, last - first + 1);
+            fonts_[fontIndex_] = TFontEntry{fontName_.substr(first, last - first + 1), fontCodePage_};
         fontName_.clear();
         fontIndex_ = -1;
+        fontCodePage_ = 0;
     }
 
     TRichRun CurrentFormat() const
@@ -325,9 +419,12 @@ private:
         if (font == fonts_.end())
             font = fonts_.find(defaultFont_);
         if (font != fonts_.end())
-            run.FontName = font->second;
+            run.FontName = font->second.Name;
         run.Size = state_.Chars.Size;
         run.Bold = state_.Chars.Bold;
+        run.Italic = state_.Chars.Italic;
+        run.Underline = state_.Chars.Underline;
+        run.Position = state_.Chars.Position;
         const int color = state_.Chars.ColorIndex;
         if (color >= 0 && color < static_cast<int>(colors_.size()))
             run.Color = colors_[static_cast<std::size_t>(color)];
@@ -349,10 +446,29 @@ private:
         pending_.clear();
     }
 
+    // Cells become the tab-separated parts of their row's paragraph: the model has no
+    // tables. The separator waits for the next cell's text, so a row ends without one.
+    void EndCell()
+    {
+        if (state_.Destination != TDestination::Body || state_.Chars.Hidden)
+            return;
+        if (cellEnded_)
+            pending_ += '\t'; // an empty cell
+        cellEnded_ = true;
+    }
+
+    // The text of the next cell begins.
+    void SeparateCell()
+    {
+        pending_ += '\t';
+        cellEnded_ = false;
+    }
+
     void EndParagraph()
     {
-        if (state_.Destination != TDestination::Body)
+        if (state_.Destination != TDestination::Body || state_.Chars.Hidden)
             return;
+        cellEnded_ = false;
         Flush();
         if (paragraph_.Runs.empty())
             paragraph_.Runs.push_back(CurrentFormat());
@@ -375,9 +491,12 @@ private:
     std::vector<TGroupState> stack_;
     int skip_ = 0; // fallback characters of a \uN still to drop
 
-    std::map<int, std::string> fonts_;
+    int codePage_ = 1252; // \ansi, \mac, \pc, \pca, \ansicpgN
+
+    std::map<int, TFontEntry> fonts_;
     int defaultFont_ = 0;
     int fontIndex_ = -1;
+    int fontCodePage_ = 0;
     std::string fontName_;
 
     std::vector<TColor> colors_;
@@ -385,6 +504,7 @@ private:
     bool colorGiven_ = false;
 
     std::string pending_;
+    bool cellEnded_ = false; // a \cell whose separator waits for the next cell's text
     TRichParagraph paragraph_;
     TRichDocument doc_;
 };

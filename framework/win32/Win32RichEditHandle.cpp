@@ -48,7 +48,12 @@ std::string ToRtf(const TRichDocument& document, const TFont& font)
             const int f = IndexOf(fonts, run.FontName.empty() ? font.Name() : run.FontName);
             const int c = IndexOf(colors, colorEntry(run.Color == clDefault ? font.Color() : run.Color)) + 1;
             body += "\\plain\\f" + std::to_string(f) + "\\fs" + std::to_string(run.Size) + "\\cf" + std::to_string(c);
-            body += run.Bold ? "\\b " : " ";
+            body += run.Bold ? "\\b" : "";
+            body += run.Italic ? "\\i" : "";
+            body += run.Underline ? "\\ul" : "";
+            body += run.Position == TRichPosition::Subscript     ? "\\sub "
+                    : run.Position == TRichPosition::Superscript ? "\\super "
+                                                                 : " ";
             for (char ch : run.Text) {
                 // Beyond ASCII as the character itself: raw bytes would be read in the
                 // code page of the system or the font, not the model's.

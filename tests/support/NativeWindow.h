@@ -6,6 +6,7 @@
 
 #include "framework/classes/Types.h"
 #include "framework/graphics/Color.h"
+#include "framework/stdctrls/RichRun.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,9 @@ struct TShownFormat {
     double Points = 0;
     TColor Color = 0;
     std::string Family;
+    bool Italic = false;
+    bool Underline = false;
+    TRichPosition Position = TRichPosition::Normal;
 };
 TShownFormat FormatOfText(TWinControl* edit, const std::string& utf8);
 TShownFormat FormatOfParagraph(TWinControl* edit, int paragraph);

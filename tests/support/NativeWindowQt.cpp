@@ -193,6 +193,12 @@ TShownFormat ShownFormat(const QTextCharFormat& f)
                       static_cast<std::uint8_t>(c.blue()));
     const QStringList families = f.fontFamilies().toStringList();
     shown.Family = families.size() == 1 ? families.front().toStdString() : families.join(",").toStdString();
+    shown.Italic = f.fontItalic();
+    shown.Underline = f.fontUnderline();
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        shown.Position = TRichPosition::Subscript;
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        shown.Position = TRichPosition::Superscript;
     return shown;
 }
 QTextEdit* RichOf(TWinControl* edit) { return qobject_cast<QTextEdit*>(WidgetOf(edit)); }

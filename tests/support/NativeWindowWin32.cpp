@@ -305,6 +305,12 @@ TShownFormat FormatAt(HWND window, LONG start, LONG end)
     shown.Points = f.yHeight / 20.0;
     shown.Color = static_cast<TColor>(f.crTextColor & 0xFFFFFF);
     shown.Family = Utf8(f.szFaceName);
+    shown.Italic = (f.dwMask & CFM_ITALIC) && (f.dwEffects & CFE_ITALIC);
+    shown.Underline = (f.dwMask & CFM_UNDERLINE) && (f.dwEffects & CFE_UNDERLINE);
+    if ((f.dwMask & CFM_SUBSCRIPT) && (f.dwEffects & CFE_SUBSCRIPT))
+        shown.Position = TRichPosition::Subscript;
+    else if ((f.dwMask & CFM_SUPERSCRIPT) && (f.dwEffects & CFE_SUPERSCRIPT))
+        shown.Position = TRichPosition::Superscript;
     return shown;
 }
 
