@@ -15,7 +15,7 @@ if ! cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIO_BUILD_BEN
   cat "$dir/configure.log"
   exit 1
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${JOBS:-$(nproc)}"
 cd "$dir"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/data/lsan.supp"
