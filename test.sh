@@ -2,8 +2,10 @@
 # The whole check, as CI runs it: checks the formatting and the shell scripts, installs what
 # is missing, builds (warnings are errors), runs the whole test
 # suite (unit, integration and end-to-end; the end-to-end tests start their own virtual
-# displays) and clang-tidy, then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer, then each fuzz target briefly, then a short soak of the switchbox.
+# displays) and clang-tidy, then the Debian packages built and checked with lintian and
+# appstreamcli, then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# then each fuzz target briefly, then a short soak of the switchbox, then the Windows
+# programs cross-built and tested under Wine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
@@ -29,6 +31,11 @@ phase "test suite"
 # clang-tidy over the sources that ship, as the normal build compiled them.
 phase "clang-tidy"
 "$top/tools/tidy.sh" "$top/build"
+
+# The Debian packages: dpkg-buildpackage (build-package/), lintian, appstreamcli, and every
+# installed file in a package.
+phase "Debian packages"
+"$top/tests/debian-package-test.sh" "$top"
 
 # The whole suite again, built with ASan, UBSan and LSan (build-sanitize/).
 phase "test suite under the sanitizers"

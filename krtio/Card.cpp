@@ -49,6 +49,8 @@ Card Card::Open(std::int32_t index)
     RequireDriver();
     const std::int32_t count = LLCARDDRV::GetNumCards();
     const std::string card = "card " + std::to_string(index);
+    if (index < 0)
+        throw Failure(Failure::kRuntime, "no " + card + ": cards are numbered from 0");
     if (count <= 0)
         throw Failure(Failure::kRuntime, "no " + card + ": the driver reports no cards");
     if (index >= count)
@@ -73,9 +75,9 @@ std::uint32_t Card::ChannelMask() const { return Channels() >= 32 ? ~0u : (1u <<
 
 void Card::CheckChannel(int channel) const
 {
-    if (channel >= Channels())
-        throw Failure(Failure::kRuntime, "card " + std::to_string(info_.Index) + " has no channel " +
-                                             std::to_string(channel) + " (channels 0-" +
+    if (channel < 0 || channel >= Channels())
+        throw Failure(Failure::kRuntime, "channel " + std::to_string(channel) + " is not a channel of card " +
+                                             std::to_string(info_.Index) + " (channels 0-" +
                                              std::to_string(Channels() - 1) + ")");
 }
 

@@ -4,12 +4,16 @@
 #include "krtio/Card.h"
 #include "krtio/Failure.h"
 #include "krtio/InterruptWait.h"
+#include "krtio/Names.h"
 #include "krtio/Request.h"
+#include "krtio/System.h"
 #include "krtio/Text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -34,14 +38,150 @@ std::vector<int> NamedChannels(const Request& r, const Card& card)
 
 int Level(std::uint32_t word, int channel) { return static_cast<int>((word >> channel) & 1u); }
 
-// Seconds of the monotonic clock, to the microsecond.
-std::string Timestamp(Clock::time_point t)
+// Names are ASCII of a fixed form (Names.h): they need no escaping.
+std::string JsonName(const std::string& name) { return name.empty() ? "null" : "\"" + name + "\""; }
+
+// Milliseconds, with the fraction when there is one: "15", "1.5".
+std::string MsText(std::chrono::microseconds d)
+{
+    std::string text = std::to_string(d.count() / 1000);
+    if (const long long us = d.count() % 1000; us != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03lld", us);
+        std::string f = fraction;
+        f.erase(f.find_last_not_of('0') + 1);
+        text += f;
+    }
+    return text;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+long long DaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// The wall clock as ISO 8601 to the microsecond: "2027-01-01T22:13:21.123456Z", or in local
+// time with the offset from UTC ("+01:00").
+std::string IsoTime(std::chrono::system_clock::time_point t, bool utc)
 {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(us / 1000000),
-                  static_cast<long long>(us % 1000000));
+    long long seconds = us / 1000000;
+    long long micro = us % 1000000;
+    if (micro < 0) {
+        micro += 1000000;
+        --seconds;
+    }
+    std::tm tm{};
+    if (!CivilTime(static_cast<std::time_t>(seconds), utc, tm))
+        return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06lld", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, micro);
+    if (utc)
+        return std::string(text) + "Z";
+    // The offset is what the local fields say beyond the same instant in UTC.
+    const long long local =
+        DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday)) *
+            86400 +
+        tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    const long long offset = (local - seconds) / 60;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "%c%02lld:%02lld", offset < 0 ? '-' : '+', std::llabs(offset) / 60,
+                  std::llabs(offset) % 60);
+    return text + std::string(zone);
+}
+
+// Seconds and microseconds: "12.000250".
+std::string SecondsText(long long us, bool secondsOnly = false, bool microOnly = false)
+{
+    long long seconds = us / 1000000;
+    long long micro = us % 1000000;
+    if (micro < 0) {
+        micro += 1000000;
+        --seconds;
+    }
+    char text[48];
+    if (secondsOnly)
+        std::snprintf(text, sizeof text, "%lld", seconds);
+    else if (microOnly)
+        std::snprintf(text, sizeof text, "%06lld", micro);
+    else
+        std::snprintf(text, sizeof text, "%lld.%06lld", seconds, micro);
     return text;
+}
+
+// A reading's time on both clocks: the monotonic one that timestamps default to, and the
+// wall clock of --realtime, --utc and --localtime.
+struct Moment {
+    Clock::time_point Steady;
+    std::chrono::system_clock::time_point Wall;
+
+    static Moment Now() { return {Clock::now(), std::chrono::system_clock::now()}; }
+};
+
+long long Micros(const Request& r, const Moment& m)
+{
+    if (r.Clock == WatchClock::Monotonic)
+        return std::chrono::duration_cast<std::chrono::microseconds>(m.Steady.time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(m.Wall.time_since_epoch()).count();
+}
+
+// The timestamp as the clock options ask: seconds (monotonic or since 1970), or ISO 8601.
+std::string TimeText(const Request& r, const Moment& m)
+{
+    if (r.Clock == WatchClock::Utc || r.Clock == WatchClock::Localtime)
+        return IsoTime(m.Wall, r.Clock == WatchClock::Utc);
+    return SecondsText(Micros(r, m));
+}
+
+// One event of watch: a change ("rising", "falling") or, with --initial, a level at the start.
+void PrintEvent(const Request& r, const Moment& m, const char* event, int channel, int level)
+{
+    if (r.Quiet)
+        return;
+    const std::string name = r.Names.Of(false, channel);
+    if (r.Json) {
+        const bool iso = r.Clock == WatchClock::Utc || r.Clock == WatchClock::Localtime;
+        Print("{\"time\":" + (iso ? "\"" + TimeText(r, m) + "\"" : TimeText(r, m)) + ",\"event\":\"" + event +
+              "\",\"card\":" + std::to_string(r.Card) + ",\"channel\":" + std::to_string(channel) +
+              ",\"name\":" + JsonName(name) + ",\"level\":" + std::to_string(level) + "}\n");
+        return;
+    }
+    if (!r.Format) {
+        Print(TimeText(r, m) + " " + event + " " + std::to_string(r.Card) + " " + std::to_string(channel) + " " +
+              std::to_string(level) + (name.empty() ? "" : " " + name) + "\n");
+        return;
+    }
+    // The placeholders were checked with the command line.
+    std::string line;
+    const std::string& f = *r.Format;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%' || i + 1 >= f.size()) {
+            line += f[i];
+            continue;
+        }
+        switch (f[++i]) {
+        case 'T': line += TimeText(r, m); break;
+        case 'S': line += SecondsText(Micros(r, m)); break;
+        case 's': line += SecondsText(Micros(r, m), true); break;
+        case 'u': line += SecondsText(Micros(r, m), false, true); break;
+        case 'U': line += IsoTime(m.Wall, true); break;
+        case 'L': line += IsoTime(m.Wall, false); break;
+        case 'E': line += event; break;
+        case 'e': line += std::to_string(level); break;
+        case 'c': line += std::to_string(r.Card); break;
+        case 'o': line += std::to_string(channel); break;
+        case 'l': line += name; break;
+        default: line += f[i]; break;
+        }
+    }
+    Print(line + "\n");
 }
 
 std::string ChannelList(const std::vector<int>& channels, int cardChannels)
@@ -66,13 +206,60 @@ void ListCommand(const Request& r)
         const std::string id = Hex(card.DeviceId, 4);
         if (r.Json) {
             out += std::string(out.empty() ? "[" : ",") + "{\"index\":" + std::to_string(card.Index) +
-                   ",\"deviceId\":" + std::to_string(card.DeviceId) + ",\"channels\":" + std::to_string(card.Channels) +
+                   ",\"deviceId\":" + std::to_string(card.DeviceId) + ",\"deviceIdHex\":\"" + id +
+                   "\",\"channels\":" + std::to_string(card.Channels) +
                    ",\"supported\":" + (supported ? "true" : "false") + ",\"name\":" + JsonString(card.Name) + "}";
         } else {
             out += std::to_string(card.Index) + " " + id + " " +
                    (supported ? std::to_string(card.Channels) : std::string("unsupported")) + " " +
                    TextName(card.Name) + "\n";
         }
+    }
+    if (r.Json)
+        out = (out.empty() ? "[" : out) + "]\n";
+    Print(out);
+}
+
+void InfoCommand(const Request& r)
+{
+    std::vector<carddrv::CardInfo> cards;
+    if (r.CardGiven) {
+        cards.push_back(Card::Open(r.Card).Info());
+    } else {
+        for (carddrv::CardInfo& card : AnsweringCards())
+            if (card.Channels != 0)
+                cards.push_back(std::move(card));
+    }
+    std::string out;
+    for (const carddrv::CardInfo& info : cards) {
+        const Card card = Card::Open(info.Index);
+        const ChannelNames names = r.CardGiven ? r.Names : LoadChannelNames(info.Index, std::nullopt);
+        const std::uint32_t inputs = card.Inputs();
+        const std::uint32_t outputs = card.Outputs();
+        const std::string id = Hex(info.DeviceId, 4);
+        std::string lines;
+        for (const bool output : {false, true}) {
+            const char* direction = output ? "output" : "input";
+            for (int c = 0; c < card.Channels(); ++c) {
+                const int level = Level(output ? outputs : inputs, c);
+                const std::string name = names.Of(output, c);
+                if (r.Json)
+                    lines += std::string(lines.empty() ? "" : ",") + "{\"direction\":\"" + direction +
+                             "\",\"channel\":" + std::to_string(c) + ",\"level\":" + std::to_string(level) +
+                             ",\"name\":" + JsonName(name) + "}";
+                else
+                    lines += std::string("  ") + direction + (output ? " " : "  ") + (c < 10 ? " " : "") +
+                             std::to_string(c) + " " + std::to_string(level) + (name.empty() ? "" : " " + name) + "\n";
+            }
+        }
+        if (r.Json)
+            out += std::string(out.empty() ? "[" : ",") + "{\"index\":" + std::to_string(info.Index) +
+                   ",\"deviceId\":" + std::to_string(info.DeviceId) + ",\"deviceIdHex\":\"" + id +
+                   "\",\"channels\":" + std::to_string(info.Channels) + ",\"name\":" + JsonString(info.Name) +
+                   ",\"lines\":[" + lines + "]}";
+        else
+            out += std::to_string(info.Index) + " " + id + " " + std::to_string(info.Channels) + " " +
+                   TextName(info.Name) + "\n" + lines;
     }
     if (r.Json)
         out = (out.empty() ? "[" : out) + "]\n";
@@ -89,6 +276,7 @@ void GetCommand(const Request& r)
         std::string levels;
         for (int c : channels)
             levels += std::string(levels.empty() ? "" : ",") + "{\"channel\":" + std::to_string(c) +
+                      ",\"name\":" + JsonName(r.Names.Of(r.Outputs, c)) +
                       ",\"level\":" + std::to_string(Level(word, c)) + "}";
         Print("{\"card\":" + std::to_string(card.Info().Index) + ",\"register\":\"" +
               (r.Outputs ? "outputs" : "inputs") + "\",\"word\":" + std::to_string(word) + ",\"hex\":\"" +
@@ -149,40 +337,67 @@ void WatchCommand(const Request& r)
     InterruptWait interrupt;
     // `krtio watch 0 | head -1` ends as soon as head has gone, not at the next change.
     interrupt.WatchOutput();
-    const auto interval = std::chrono::milliseconds(r.IntervalMs);
+    const auto interval = std::chrono::duration_cast<Clock::duration>(r.Interval);
     const auto start = Clock::now();
     const auto end =
-        r.TimeoutSeconds
-            ? start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*r.TimeoutSeconds))
-            : Clock::time_point::max();
+        r.Timeout ? start + std::chrono::duration_cast<Clock::duration>(*r.Timeout) : Clock::time_point::max();
     std::uint32_t last = card.Inputs();
+    const auto first = Moment::Now();
+    if (r.Initial) {
+        for (int c : channels)
+            PrintEvent(r, first, "initial", c, Level(last, c));
+    }
+    std::fflush(stdout);
     // Said once the first reading is taken: a change from now on is reported.
-    std::fprintf(stderr, "krtio: watching inputs %s of card %d every %d ms\n",
-                 ChannelList(channels, card.Channels()).c_str(), static_cast<int>(r.Card), r.IntervalMs);
+    std::fprintf(stderr, "krtio: watching inputs %s of card %d every %s ms\n",
+                 ChannelList(channels, card.Channels()).c_str(), static_cast<int>(r.Card), MsText(r.Interval).c_str());
+    // With --debounce a new level is reported once it has held that long, with the time it
+    // was first seen; until then the channel keeps its last reported level.
+    struct Pending {
+        bool Active = false;
+        Moment Since;
+    };
+    std::vector<Pending> pending(32);
+    const auto debounce = std::chrono::duration_cast<Clock::duration>(r.Debounce);
+    auto idleEnd =
+        r.IdleTimeout ? start + std::chrono::duration_cast<Clock::duration>(*r.IdleTimeout) : Clock::time_point::max();
     long printed = 0;
     auto next = start + interval;
-    while (!interrupt.Until(std::min(next, end)) && Clock::now() < end) {
+    while (!interrupt.Until(std::min({next, end, idleEnd})) && Clock::now() < end && Clock::now() < idleEnd) {
         const std::uint32_t now = card.Inputs();
-        const auto at = Clock::now();
+        const Moment at = Moment::Now();
+        std::uint32_t reported = last;
         for (int c : channels) {
-            if (Level(now ^ last, c) == 0)
+            Pending& p = pending[static_cast<std::size_t>(c)];
+            if (Level(now ^ last, c) == 0) {
+                p.Active = false;
                 continue;
-            if (r.Json)
-                Print("{\"time\":" + Timestamp(at) + ",\"card\":" + std::to_string(r.Card) +
-                      ",\"channel\":" + std::to_string(c) + ",\"level\":" + std::to_string(Level(now, c)) + "}\n");
-            else
-                Print(Timestamp(at) + " " + std::to_string(c) + " " + std::to_string(Level(now, c)) + "\n");
+            }
+            if (!p.Active) {
+                p.Active = true;
+                p.Since = at;
+            }
+            if (at.Steady - p.Since.Steady < debounce)
+                continue;
+            p.Active = false;
+            reported ^= 1u << c;
+            const int level = Level(now, c);
+            if ((level == 1 && !r.Rising) || (level == 0 && !r.Falling))
+                continue;
+            PrintEvent(r, p.Since, level == 1 ? "rising" : "falling", c, level);
+            if (r.IdleTimeout)
+                idleEnd = at.Steady + std::chrono::duration_cast<Clock::duration>(*r.IdleTimeout);
             if (r.Count && ++printed == *r.Count) {
                 std::fflush(stdout);
                 return;
             }
         }
         std::fflush(stdout);
-        last = now;
+        last = reported;
         // Keep to the interval's grid; a late poll skips the ticks it missed.
         next += interval;
-        if (next <= at)
-            next = at + interval;
+        if (next <= at.Steady)
+            next = at.Steady + interval;
     }
     std::fflush(stdout);
 }
@@ -205,7 +420,7 @@ void PulseCommand(const Request& r)
         wasHigh = card.Lock().BeginPulse(channel, (before & bit) != 0);
         card.WriteOutputs(((before & ~bit) | (r.Low ? 0 : bit)) & carddrv::kChannelMask);
     }
-    const bool interrupted = interrupt.Until(Clock::now() + std::chrono::milliseconds(r.PulseMs));
+    const bool interrupted = interrupt.Until(Clock::now() + std::chrono::duration_cast<Clock::duration>(r.PulseLength));
     const auto restore = [&] {
         const std::uint32_t during = card.Outputs();
         card.WriteOutputs(((during & ~bit) | (wasHigh ? bit : 0)) & carddrv::kChannelMask);
@@ -229,6 +444,6 @@ void PulseCommand(const Request& r)
                                              std::to_string(r.Card) + " restored to " + (wasHigh ? "1" : "0"));
     if (r.Json)
         Print("{\"card\":" + std::to_string(r.Card) + ",\"channel\":" + std::to_string(channel) +
-              ",\"level\":" + (r.Low ? "0" : "1") + ",\"ms\":" + std::to_string(r.PulseMs) +
+              ",\"level\":" + (r.Low ? "0" : "1") + ",\"ms\":" + MsText(r.PulseLength) +
               ",\"restored\":" + (wasHigh ? "1" : "0") + "}\n");
 }

@@ -25,14 +25,16 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] = "usage: cardsim <command> [arguments]\n"
+                      "       cardsim --version | --help\n"
                       "\n"
                       "commands:\n"
                       "  show                          print every card's outputs and inputs\n"
                       "  watch                         print again whenever a register changes (Ctrl-C stops)\n"
-                      "  set-input <card> <bit> <0|1>  clear or set one input\n"
+                      "  set-input <card> <bit> <level> clear or set one input (level: 1, on, high, true, active\n"
+                      "                                or 0, off, low, false, inactive)\n"
                       "  inputs <card> [<hex>]         set a card's whole input register (print it without <hex>)\n"
                       "  outputs <card>                print a card's output register in hex\n"
-                      "  loopback <on|off>             copy every output write to the same card's inputs\n"
+                      "  loopback <on|off>             copy every output write to the same card's inputs (or 1|0)\n"
                       "  reset                         restore the configured initial registers and loopback\n"
                       "\n"
                       "environment:\n"
@@ -147,6 +149,21 @@ std::optional<uint32_t> ParseHex(std::string_view s)
     return v;
 }
 
+// A level as krtio reads one: 1/0, on/off, high/low, true/false, active/inactive, any case.
+std::optional<bool> Level(std::string_view text)
+{
+    std::string word;
+    for (const char c : text)
+        word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* high : {"1", "on", "high", "true", "active"})
+        if (word == high)
+            return true;
+    for (const char* low : {"0", "off", "low", "false", "inactive"})
+        if (word == low)
+            return false;
+    return std::nullopt;
+}
+
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void OnSignal(int) { stopRequested = 1; }
 
@@ -194,6 +211,10 @@ static int Run(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (cmd == "-V" || cmd == "--version") {
+        std::fputs("cardsim " PCIE_KRT_VERSION "\nLicence: MIT\n", stdout);
+        return 0;
+    }
 
     // Check the command line completely before touching any file.
     struct Arity {
@@ -224,9 +245,12 @@ static int Run(int argc, char** argv)
         bit = ParseIndex(args[2]);
         if (!bit || *bit > 31)
             return Usage(("bad bit number '" + std::string(args[2]) + "'").c_str());
-        if (args[3] != "0" && args[3] != "1")
-            return Usage("the input level must be 0 or 1");
-        level = args[3] == "1";
+        const auto given = Level(args[3]);
+        if (!given)
+            return Usage(("bad input level '" + std::string(args[3]) +
+                          "' (1, on, high, true, active or 0, off, low, false, inactive)")
+                             .c_str());
+        level = *given;
     }
     std::optional<uint32_t> value;
     if (cmd == "inputs" && args.size() == 3) {
@@ -234,7 +258,7 @@ static int Run(int argc, char** argv)
         if (!value)
             return Usage(("bad hex value '" + std::string(args[2]) + "'").c_str());
     }
-    if (cmd == "loopback" && args[1] != "on" && args[1] != "off")
+    if (cmd == "loopback" && !Level(args[1]))
         return Usage("loopback takes on or off");
 
     const simdrv::LoadedConfig lc = simdrv::LoadConfig();
@@ -277,7 +301,7 @@ static int Run(int argc, char** argv)
     } else if (cmd == "outputs") {
         std::printf("%s\n", Hex(regs.Read(*card, CARDDRV_REG_OUTPUTS, 4)).c_str());
     } else if (cmd == "loopback") {
-        regs.SetLoopback(args[1] == "on");
+        regs.SetLoopback(*Level(args[1]));
     } else if (cmd == "reset") {
         regs.Reset(cfg);
     }

@@ -1,9 +1,11 @@
-// How the switchbox binds the driver library it is linked with.
+// How the switchbox binds the driver library it calls.
 #pragma once
 
-// On Linux the loader binds every driver import before main (-z now), from its standard
-// search. On Windows the imports are delay-loaded so that this call can bind them all first
-// thing in main, from the program's folder and the system folders only: the loader's own
-// search for a program's imports would end in the current folder. A missing library or
-// export stops the program here with the loader's message, as at load time.
+// Binds the driver's exports first thing in main, from the system's search for libraries
+// and never the current folder: on Windows the program's folder and the system folders
+// (the imports are delay-loaded; the loader's own search would end in the current folder),
+// on Linux the dynamic loader's standard search. A missing library or export stops the
+// program here, with the loader's words and status, as a failed load at start would; on
+// Linux, started without a terminal (from a desktop launcher), it shows them in a message
+// box as well, as the Windows loader does.
 void BindDriverAtStartup();

@@ -117,6 +117,29 @@ TEST_F(Cardsim, refusesUnsafeOrForeignStateFilesAndLeavesThemAlone)
     }
 }
 
+// The level words krtio reads, and the project's version.
+TEST_F(Cardsim, takesLevelWordsAndTellsItsVersion)
+{
+    const std::pair<const char*, std::uint32_t> levels[] = {
+        {"set-input 0 1 on", 0x2},      {"set-input 0 2 HIGH", 0x6},     {"set-input 0 3 true", 0xE},
+        {"set-input 0 4 active", 0x1E}, {"set-input 0 1 off", 0x1C},     {"set-input 0 2 Low", 0x18},
+        {"set-input 0 3 false", 0x10},  {"set-input 0 4 inactive", 0x0},
+    };
+    for (const auto& [args, inputs] : levels) {
+        const CommandResult r = RunCardsim(args);
+        EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.output;
+        EXPECT_EQ(Driver().inL(0, CARDDRV_REG_INPUTS), inputs) << args;
+    }
+    const CommandResult bad = RunCardsim("set-input 0 1 maybe");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("bad input level 'maybe'"), std::string::npos) << bad.output;
+    for (const char* version : {"--version", "-V"}) {
+        const CommandResult r = RunCardsim(version);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output, "cardsim " CARDSIM_EXPECTED_VERSION "\nLicence: MIT\n");
+    }
+}
+
 TEST_F(Cardsim, rejectsBadUsage)
 {
     const std::vector<std::pair<std::string, int>> cases = {

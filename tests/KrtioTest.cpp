@@ -44,7 +44,9 @@ protected:
     static ChildProcess::Options OnLibraryPath(const std::string& libDir)
     {
         ChildProcess::Options options;
-        options.Env = {"LD_LIBRARY_PATH=" + libDir};
+        // No names file of the user's may give a channel a name here.
+        options.Env = {"LD_LIBRARY_PATH=" + libDir,
+                       "XDG_CONFIG_HOME=" + (fs::temp_directory_path() / "krtio-test-no-config").string()};
         return options;
     }
 
@@ -109,8 +111,10 @@ TEST_F(Krtio, listShowsTheCardsAsTheSwitchboxListsThem)
         {"json",
          "card 0x0FD0 \"Say \\\"hi\\\" \xE9\"\ncard 0x1234 \"X\" name-size=3\n",
          {"list", "--all", "--json"},
-         "[{\"index\":0,\"deviceId\":4048,\"channels\":24,\"supported\":true,\"name\":\"Say \\\"hi\\\" \xC3\xA9\"},"
-         "{\"index\":1,\"deviceId\":4660,\"channels\":0,\"supported\":false,\"name\":\"X\"}]\n"},
+         "[{\"index\":0,\"deviceId\":4048,\"deviceIdHex\":\"0x0FD0\",\"channels\":24,\"supported\":true,\"name\":\"Say "
+         "\\\"hi\\\" \xC3\xA9\"},"
+         "{\"index\":1,\"deviceId\":4660,\"deviceIdHex\":\"0x1234\",\"channels\":0,\"supported\":false,\"name\":\"X\"}]"
+         "\n"},
         {"jsonNoCards", "count 0\n", {"list", "--json"}, "[]\n"},
     };
     for (const ListCase& c : cases) {
@@ -145,7 +149,7 @@ TEST_F(Krtio, getReadsTheInputsOrTheOutputsAsReadBack)
         {{"get", "0", "--outputs", "--hex"}, "0x800003\n"},
         {{"get", "1", "11", "5", "--json"},
          "{\"card\":1,\"register\":\"inputs\",\"word\":2049,\"hex\":\"0x801\",\"levels\":"
-         "[{\"channel\":11,\"level\":1},{\"channel\":5,\"level\":0}]}\n"},
+         "[{\"channel\":11,\"name\":null,\"level\":1},{\"channel\":5,\"name\":null,\"level\":0}]}\n"},
     };
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(Joined(c.Command));
@@ -204,29 +208,34 @@ TEST_F(Krtio, badCommandLinesAreUsageErrorsThatTouchNoCard)
         {{"list", "--all=1"}, "--all takes no value"},
         {{"get"}, "no card given"},
         {{"get", "x"}, "'x' is not a card index"},
-        {{"get", "-1"}, "unknown option -1"},
         {{"get", "99999999999"}, "'99999999999' is not a card index"},
-        {{"get", "0", "a"}, "'a' is not a channel number"},
+        {{"get", "0", "a!"}, "'a!' is not a channel number or name"},
+        {{"get", "0", "a"}, "'a' is not a channel number nor the name of an input of card 0"},
         {{"get", "0", "3", "3"}, "channel 3 is named twice"},
         {{"get", "0", "3", "--hex"}, "--hex prints the whole word: name no channels"},
         {{"get", "0", "--ms", "5"}, "unknown option --ms"},
-        {{"set", "0"}, "nothing to set: give CH=0|1 or --word"},
-        {{"set", "0", "3=2"}, "'3=2' is not CH=0 or CH=1"},
-        {{"set", "0", "3"}, "'3' is not CH=0 or CH=1"},
+        {{"set", "0"}, "nothing to set: give CH=LEVEL or --word"},
+        {{"set", "0", "3=2"},
+         "'3=2' is not CH=LEVEL (LEVEL 1, 0, on, off, high, low, true, false, active or inactive)"},
+        {{"set", "0", "3"}, "'3' is not CH=LEVEL"},
         {{"set", "0", "3=1", "3=0"}, "channel 3 is named twice"},
-        {{"set", "0", "3=1", "--word", "1"}, "give either --word or CH=0|1, not both"},
+        {{"set", "0", "3=1", "--word", "1"}, "give either --word or CH=LEVEL, not both"},
         {{"set", "0", "--word", "0x1000000"}, "--word 0x1000000 has bits above channel 23"},
         {{"set", "0", "--word", "0xZZ"}, "--word takes a number such as 0x00FF00, not '0xZZ'"},
         {{"set", "0", "--word"}, "--word needs a value"},
-        {{"watch", "0", "--interval", "0"}, "--interval takes a whole number from 1 to 60000, not '0'"},
+        {{"watch", "0", "--interval", "0"},
+         "--interval takes a duration from 1ms to 60s such as 250ms or 1.5s (a bare number is milliseconds), not '0'"},
         {{"watch", "0", "--count", "0"}, "--count takes a whole number from 1"},
-        {{"watch", "0", "--timeout", "-1"}, "--timeout takes a number of seconds above 0, not '-1'"},
-        {{"watch", "0", "--timeout", "nan"}, "--timeout takes a number of seconds above 0"},
+        {{"watch", "0", "--timeout", "-1"},
+         "--timeout takes a duration above 0, up to a year, such as 250ms or 1.5s (a bare number is seconds), not "
+         "'-1'"},
+        {{"watch", "0", "--timeout", "nan"}, "--timeout takes a duration above 0"},
         {{"watch", "0", "--count", "1", "--count", "2"}, "--count is given twice"},
         {{"pulse", "0", "3"}, "pulse: --ms is required"},
         {{"pulse", "0", "--ms", "5"}, "pulse: name exactly one channel"},
         {{"pulse", "0", "3", "4", "--ms", "5"}, "pulse: name exactly one channel"},
-        {{"pulse", "0", "3", "--ms=0"}, "--ms takes a whole number from 1 to 86400000, not '0'"},
+        {{"pulse", "0", "3", "--ms=0"},
+         "--ms takes a duration from 1ms to 24 hours such as 250ms or 1.5s (a bare number is milliseconds), not '0'"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(Joined(c.Command));
@@ -259,12 +268,12 @@ TEST_F(Krtio, cardsAndChannelsTheDriverDoesNotHaveAreFailures)
         {cards, {"get", "4"}, "card 4 does not answer the driver's query"},
         {cards, {"set", "3", "0=1"}, "card 3 does not answer the driver's query"},
         {cards, {"set", "2", "0=1"}, "card 2 is not a PCIe-KRT-12/24 card (device ID 0x1234)"},
-        {cards, {"get", "0", "24"}, "card 0 has no channel 24 (channels 0-23)"},
-        {cards, {"get", "1", "3", "12"}, "card 1 has no channel 12 (channels 0-11)"},
-        {cards, {"set", "1", "0=1", "12=1"}, "card 1 has no channel 12 (channels 0-11)"},
+        {cards, {"get", "0", "24"}, "channel 24 is not a channel of card 0 (channels 0-23)"},
+        {cards, {"get", "1", "3", "12"}, "channel 12 is not a channel of card 1 (channels 0-11)"},
+        {cards, {"set", "1", "0=1", "12=1"}, "channel 12 is not a channel of card 1 (channels 0-11)"},
         {cards, {"set", "1", "--word", "0x1000"}, "--word 0x001000 sets channels beyond card 1's 12"},
-        {cards, {"watch", "1", "15", "--count", "1"}, "card 1 has no channel 15 (channels 0-11)"},
-        {cards, {"pulse", "1", "12", "--ms", "5"}, "card 1 has no channel 12 (channels 0-11)"},
+        {cards, {"watch", "1", "15", "--count", "1"}, "channel 15 is not a channel of card 1 (channels 0-11)"},
+        {cards, {"pulse", "1", "12", "--ms", "5"}, "channel 12 is not a channel of card 1 (channels 0-11)"},
         {"count -1\ncard 0x0FD0 \"A\"\n", {"get", "0"}, "no card 0: the driver reports no cards"},
         {"count 1\ncard 0x0FD0 \"A\"\n", {"set", "1", "0=1"}, "no card 1: the driver reports 1 card"},
         {"count 2147483647\nrepeat-last-card\ncard 0x0FD0 \"A\"\n",
@@ -350,7 +359,7 @@ TEST_F(Krtio, watchPrintsAChangeMadeWithCardsimAndEndsOnCount)
 
     std::smatch m;
     const std::string out = watch.Out();
-    ASSERT_TRUE(std::regex_match(out, m, std::regex(R"(([0-9]+\.[0-9]{6}) 5 1\n)"))) << out;
+    ASSERT_TRUE(std::regex_match(out, m, std::regex(R"(([0-9]+\.[0-9]{6}) rising 0 5 1\n)"))) << out;
     // The timestamp is the monotonic clock's, which this test reads too.
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double stamp = std::stod(m[1]);
@@ -374,7 +383,8 @@ TEST_F(Krtio, watchFollowsTheNamedChannelsUntilCtrlC)
     watch.Signal(SIGINT);
     ASSERT_TRUE(watch.WaitForExit());
     EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
-    const std::regex line(R"(\{"time":[0-9]+\.[0-9]{6},"card":0,"channel":([0-9]+),"level":([01])\}\n)");
+    const std::regex line(
+        R"re(\{"time":[0-9]+\.[0-9]{6},"event":"(?:rising|falling)","card":0,"channel":([0-9]+),"name":null,"level":([01])\}\n)re");
     std::string changes;
     std::string out = watch.Out();
     for (std::smatch m; std::regex_search(out, m, line, std::regex_constants::match_continuous); out = m.suffix().str())
@@ -453,7 +463,7 @@ TEST_F(Krtio, watchEndsAsSoonAsItsOutputIsClosed)
     ASSERT_TRUE(pipeline.WaitForExit(std::chrono::seconds(20))) << "watch goes on after its reader has gone";
     EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(5));
     EXPECT_EQ(pipeline.ExitCode(), 0) << pipeline.Err();
-    EXPECT_TRUE(std::regex_match(pipeline.Out(), std::regex(R"([0-9]+\.[0-9]{6} 2 1\n)"))) << pipeline.Out();
+    EXPECT_TRUE(std::regex_match(pipeline.Out(), std::regex(R"([0-9]+\.[0-9]{6} rising 0 2 1\n)"))) << pipeline.Out();
 }
 
 // ---- several programs on one card -----------------------------------------------------

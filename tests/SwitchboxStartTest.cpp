@@ -1,7 +1,8 @@
 // Whether the real switchbox starts depends on the driver library the loader finds. It
 // links the driver's exports when it is loaded: without the library, or with one that
 // lacks an export it calls, it must not start at all (the loader says why), rather than
-// start, list the cards and die at the first call of the missing export.
+// start, list the cards and die at the first call of the missing export. Started from a
+// terminal it only prints the loader's words; without one it shows them in a box as well.
 #include "tests/support/SimulatedCards.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +34,15 @@ using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 30s;
 
-// The switchbox started with only `libDir` on LD_LIBRARY_PATH, its stderr on a pipe.
+// The switchbox started with only `libDir` on LD_LIBRARY_PATH, its stderr on a pipe, in a
+// session of its own: with a terminal (a pseudo-terminal of the test's) as from a shell, or
+// without one as from a desktop launcher.
+enum class Terminal { Yes, No };
+
 class RunningSwitchbox {
 public:
-    explicit RunningSwitchbox(const std::string& libDir)
+    explicit RunningSwitchbox(const std::string& libDir, Terminal terminal = Terminal::Yes,
+                              const std::vector<std::string>& extraEnv = {})
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -45,6 +52,7 @@ public:
         env.push_back("LD_LIBRARY_PATH=" + libDir);
         if (std::getenv("QT_QPA_PLATFORM") == nullptr)
             env.emplace_back("QT_QPA_PLATFORM=offscreen");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -56,9 +64,22 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        // The session leader's first terminal opened becomes its controlling terminal.
+        std::string terminalPath;
+        if (terminal == Terminal::Yes) {
+            terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0)
+                return;
+            terminalPath = ::ptsname(terminal_);
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminalPath.c_str(), O_RDWR, 0);
+        }
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         char* argv[] = {const_cast<char*>(SWITCHBOX_PATH), nullptr};
-        if (::posix_spawn(&pid_, SWITCHBOX_PATH, &actions, nullptr, argv, envp.data()) != 0)
+        if (::posix_spawn(&pid_, SWITCHBOX_PATH, &actions, &attributes, argv, envp.data()) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         stderr_ = fds[0];
@@ -69,6 +90,8 @@ public:
         Stop(SIGKILL);
         if (stderr_ >= 0)
             ::close(stderr_);
+        if (terminal_ >= 0)
+            ::close(terminal_);
     }
 
     bool Started() const { return pid_ > 0; }
@@ -117,6 +140,7 @@ public:
 private:
     pid_t pid_ = -1;
     int stderr_ = -1;
+    int terminal_ = -1;
     bool reaped_ = false;
     int status_ = 0;
     std::string stderrText_;
@@ -157,7 +181,8 @@ TEST_F(SwitchboxStart, refusesToStartWithoutTheDriverOrOneOfItsFourExports)
         RunningSwitchbox program(c.libDir);
         ASSERT_TRUE(program.Started());
         ASSERT_TRUE(program.WaitForExit()) << "the switchbox started\n" << program.StderrText();
-        EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) != 0) << program.Status();
+        // The loader's status for a program it cannot bind.
+        EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 127) << program.Status();
         // The loader's one line, and nothing of the program's own.
         const std::string& err = program.StderrText();
         EXPECT_NE(err.find(c.loaderSays), std::string::npos) << err;

@@ -23,6 +23,7 @@ add_project_test(SimDriverLibraryTest LABEL unit
 add_project_test(CardsimTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CardsimTest.cpp
   LIBS simdrv_test_fixture test_child_process)
+target_compile_definitions(CardsimTest PRIVATE CARDSIM_EXPECTED_VERSION="${PROJECT_VERSION}")
 add_project_test(SimDriverLoaderTest LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverLoaderTest.cpp
   LIBS simdrv_test_fixture)

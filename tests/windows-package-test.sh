@@ -26,8 +26,7 @@ rm -rf "$work" && mkdir -p "$work"
 # msiinfo export writes a binary table's streams into a folder where it runs.
 cd "$work" || exit 1
 work=$PWD
-version=$(tr '\n' ' ' <"$src/CMakeLists.txt" | sed -nE 's/.*project\([^)]*VERSION[[:space:]]+([0-9][0-9.]*).*/\1/p')
-[ -n "$version" ] || version=$(sed -nE 's/^set\(CPACK_PACKAGE_VERSION[[:space:]]+([0-9][0-9.]*)\).*/\1/p' "$src/packaging/CMakeLists.txt")
+version=$(sed -nE '1s/^[^ ]+ \(([0-9]+\.[0-9]+\.[0-9]+)(-[^)]*)?\).*/\1/p' "$src/debian/changelog")
 
 # ---- a throwaway CA and a code-signing certificate it issued ---------------------------
 pki=$work/pki
@@ -96,7 +95,7 @@ for arch in x86_64 i686; do
     lf=$(grep -c $'[^\r]$' "$out/unzipped/$name/$text")
     expect_eq "$arch: $text lines without CR" "$lf" 0
   done
-  for notice in "Copyright (c) 2027 Talvo" "based in part on the work of the Independent JPEG Group" \
+  for notice in "Copyright (c) 2027 the PCIe-KRT utilities authors" "based in part on the work of the Independent JPEG Group" \
     "The Modified (3-clause) BSD License" "The zlib License" "GCC RUNTIME LIBRARY EXCEPTION" \
     "mingw-w64-libraries/winpthreads" "Files: mingw-w64-crt/"; do
     grep -qF "$notice" "$out/unzipped/$name/LICENSES.txt" || fail "$arch: LICENSES.txt lacks '$notice'"

@@ -58,12 +58,9 @@ if [ -n "$pkcs12" ] && [ -n "$cert" ]; then
   echo "package-windows.sh: --pkcs12 or --cert/--key, not both" >&2; exit 2
 fi
 
-# The project's one version: project(... VERSION x.y.z) in the top CMakeLists.txt (until
-# that has one, the Linux package's).
-version=$(tr '\n' ' ' <"$top/CMakeLists.txt" | sed -nE 's/.*project\([^)]*VERSION[[:space:]]+([0-9][0-9.]*).*/\1/p')
-[ -n "$version" ] || version=$(sed -nE 's/^set\(CPACK_PACKAGE_VERSION[[:space:]]+([0-9][0-9.]*)\).*/\1/p' \
-  "$top/packaging/CMakeLists.txt")
-[ -n "$version" ] || { echo "package-windows.sh: no version in CMakeLists.txt" >&2; exit 1; }
+# The project's one version: the newest entry of debian/changelog, without its Debian revision.
+version=$(sed -nE '1s/^[^ ]+ \(([0-9]+\.[0-9]+\.[0-9]+)(-[^)]*)?\).*/\1/p' "$top/debian/changelog")
+[ -n "$version" ] || { echo "package-windows.sh: no version in debian/changelog" >&2; exit 1; }
 
 programs=(settings.exe switchbox.exe cardguide.exe krtio.exe)
 simulator=(CARDDRV.dll cardsim.exe)

@@ -8,10 +8,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   desktop-file-utils librsvg2-bin dpkg-dev file
+  debhelper lintian appstream man-db
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation2 fonts-croscore locales
   clang libclang-rt-14-dev
   clang-format-14 clang-tidy-14 shellcheck
+  zsh
 )
 
 missing=()

@@ -41,12 +41,48 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QtBackend* instance = nullptr;
 int argc = 1;
 // The program's own name, which the window system shows as the windows' class.
 char* argv[] = {program_invocation_short_name, nullptr};
+
+// Qt looks into the user's runtime folder while it starts (for a sandbox's marker file);
+// without XDG_RUNTIME_DIR (a root or ssh shell) it warns and falls back to a private folder
+// in /tmp. The same private folder is made here and named for Qt's start only: the program,
+// the driver it loads and its children keep the environment they were started with.
+class RuntimeDirForStart {
+public:
+    RuntimeDirForStart()
+    {
+        if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set != nullptr && *set != '\0')
+            return;
+        const std::string dir = "/tmp/runtime-" + std::to_string(::getuid());
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        // Only a folder of the user's own that nobody else can reach; otherwise Qt decides.
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+            (st.st_mode & 0777) != 0700)
+            return;
+        named_ = ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1) == 0;
+    }
+    ~RuntimeDirForStart()
+    {
+        if (named_)
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    RuntimeDirForStart(const RuntimeDirForStart&) = delete;
+    RuntimeDirForStart& operator=(const RuntimeDirForStart&) = delete;
+
+private:
+    bool named_ = false;
+};
 } // namespace
 
 QtBackend::QtBackend()
@@ -54,8 +90,10 @@ QtBackend::QtBackend()
     // The glib dispatcher reports "about to block" on every pass; the plain one only
     // when the queue has run empty, which is the idle moment.
     setenv("QT_NO_GLIB", "1", 1);
-    if (QApplication* existing = qobject_cast<QApplication*>(QCoreApplication::instance()); !existing)
+    if (QApplication* existing = qobject_cast<QApplication*>(QCoreApplication::instance()); !existing) {
+        RuntimeDirForStart runtimeDir;
         app_ = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
     InstallQtAccessibleFactory();

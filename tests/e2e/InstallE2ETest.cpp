@@ -2,7 +2,9 @@
 // (the programs, then the simulated driver on request), its launcher entries checked by
 // desktop-file-validate, the icon at each size, no search path into the build tree, and
 // every launcher's program started from the prefix on a virtual display with a window
-// manager until its window shows.
+// manager until its window shows, with the window class its entry names; the AppStream
+// metainfo and a manual page for every program; and the switchbox started as a launcher
+// starts it, without a terminal and without a driver, showing the loader's words in a box.
 #include "VirtualDisplay.h"
 
 #include "tests/support/ChildProcess.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,7 +115,7 @@ TEST_F(Installed, launcherEntriesValidateAndTheirIconsComeAtEverySize)
         }
         EXPECT_TRUE(fs::exists(icons / "scalable" / "apps" / (keys["Icon"] + ".svg")));
     }
-    for (const char* program : {"settings", "switchbox"})
+    for (const char* program : {"pcie-krt-settings", "pcie-krt-switchbox", "pcie-krt-cardguide"})
         EXPECT_NE(std::find(programs.begin(), programs.end(), program), programs.end())
             << "no launcher for " << program;
 }
@@ -139,7 +142,8 @@ TEST_F(Installed, eachLauncherStartsItsInstalledProgram)
     ASSERT_FALSE(Entries().empty());
     for (const fs::path& entry : Entries()) {
         SCOPED_TRACE(entry.filename().string());
-        const pid_t pid = display.Launch((prefix / "bin" / ReadEntry(entry)["Exec"]).string(),
+        auto keys = ReadEntry(entry);
+        const pid_t pid = display.Launch((prefix / "bin" / keys["Exec"]).string(),
                                          {"LD_LIBRARY_PATH=" + (prefix / INSTALL_LIBDIR).string(),
                                           "CARDDRV_SIM_STATE=" + state.string(), "CARDDRV_SIM_CONFIG="});
         ASSERT_GT(pid, 0);
@@ -155,10 +159,73 @@ TEST_F(Installed, eachLauncherStartsItsInstalledProgram)
                     !ended)
             << "no window (ended: " << ended << ", status " << status << ")";
         if (!ended) {
+            // What a launcher matches its entry against: the class of WM_CLASS.
+            const std::string window = display.Run("xdotool search --onlyvisible --pid " + std::to_string(pid));
+            const std::string wmClass = display.Run("xprop -id " + window.substr(0, window.find('\n')) + " WM_CLASS");
+            EXPECT_NE(wmClass.find(", \"" + keys["StartupWMClass"] + "\""), std::string::npos) << wmClass;
             kill(pid, SIGTERM);
             EXPECT_TRUE(VirtualDisplay::WaitExit(pid, 10s, &status)) << "it did not end";
         }
     }
+}
+
+TEST_F(Installed, metainfoValidatesForEveryLauncher)
+{
+    const ProgramResult check =
+        RunProgram({"appstreamcli", "validate-tree", "--no-net", "--pedantic", "--no-color", prefix.string()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Out << check.Err;
+    // Nothing to remark, not even a pedantic note.
+    EXPECT_EQ(check.Out.find("P: "), std::string::npos) << check.Out;
+    EXPECT_EQ(check.Out.find("I: "), std::string::npos) << check.Out;
+    for (const fs::path& entry : Entries()) {
+        const std::string desktopId = entry.filename().string();
+        bool launched = false;
+        for (const auto& m : fs::directory_iterator(prefix / "share" / "metainfo")) {
+            std::ifstream in(m.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            launched = launched || text.find(">" + desktopId + "</launchable>") != std::string::npos;
+        }
+        EXPECT_TRUE(launched) << "no metainfo launches " << desktopId;
+    }
+}
+
+TEST_F(Installed, everyProgramHasItsManualPage)
+{
+    for (const auto& e : fs::directory_iterator(prefix / "bin")) {
+        const fs::path page = prefix / "share" / "man" / "man1" / (e.path().filename().string() + ".1");
+        SCOPED_TRACE(page.string());
+        ASSERT_TRUE(fs::exists(page));
+        const ProgramResult render = RunProgram({"man", "--warnings", "-l", "-Tutf8", page.string()},
+                                                {.Env = {"MANWIDTH=80", "LC_ALL=C.UTF-8"}});
+        EXPECT_EQ(render.ExitCode, 0) << render.Err;
+        EXPECT_EQ(render.Err, "") << "groff has remarks";
+    }
+}
+
+// As from a desktop launcher: no terminal to print to, so the loader's words come in a box
+// (titled with the program's name) as well as on stderr, and then the loader's status.
+TEST_F(Installed, switchboxWithoutDriverNorTerminalShowsTheLoadersWords)
+{
+    if (RunProgram({"sh", "-c", "ldconfig -p | grep -q libCARDDRV.so"}).ExitCode == 0)
+        GTEST_SKIP() << "a driver is installed on this machine";
+    VirtualDisplay display(VirtualDisplay::WindowManager::Openbox);
+    ASSERT_TRUE(display.Ok()) << "no virtual display";
+    const fs::path empty = prefix / "no-driver";
+    fs::create_directories(empty);
+    // setsid: a session without a controlling terminal, as a launcher's child has.
+    ChildProcess program(
+        {"setsid", "-w", (prefix / "bin" / "pcie-krt-switchbox").string()},
+        {.Env = {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb", "LD_LIBRARY_PATH=" + empty.string()}});
+    ASSERT_TRUE(program.Started());
+    const std::string words = "error while loading shared libraries: libCARDDRV.so: cannot open shared object file";
+    ASSERT_TRUE(program.WaitUntil([&] { return program.Err().find(words) != std::string::npos; })) << program.Err();
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !display.WindowNamed("pcie-krt-switchbox").empty(); }, 20s))
+        << "no box";
+    // Still running while the box is up: the box, not the words on stderr, ends it.
+    EXPECT_FALSE(program.Exited());
+    display.KeysTo("pcie-krt-switchbox", "Return");
+    ASSERT_TRUE(program.WaitForExit()) << "the box did not end it";
+    EXPECT_EQ(program.ExitCode(), 127);
 }
 
 } // namespace

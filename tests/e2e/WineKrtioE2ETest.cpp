@@ -60,12 +60,13 @@ TEST_F(KrtioUnderWine, commandsPrintWhatTheLinuxToolPrints)
         {{"list"}, 0, "0 0x0FD0 24 E2E 24\n", ""},
         {{"list", "--json"},
          0,
-         "[{\"index\":0,\"deviceId\":4048,\"channels\":24,\"supported\":true,\"name\":\"E2E 24\"}]\n",
+         "[{\"index\":0,\"deviceId\":4048,\"deviceIdHex\":\"0x0FD0\",\"channels\":24,\"supported\":true,\"name\":\"E2E "
+         "24\"}]\n",
          ""},
         {{"get", "0", "0", "1", "2", "3"}, 0, "0 0 1 0\n", ""},
         {{"get", "0", "--outputs", "--hex"}, 0, "0x00000A\n", ""},
         {{"get", "1"}, 1, "", "krtio: no card 1: the driver reports 1 card\n"},
-        {{"get", "0", "24"}, 1, "", "krtio: card 0 has no channel 24 (channels 0-23)\n"},
+        {{"get", "0", "24"}, 1, "", "krtio: channel 24 is not a channel of card 0 (channels 0-23)\n"},
         {{"frobnicate"}, 2, "", "krtio: unknown command 'frobnicate' (see krtio --help)\n"},
     };
     for (const CommandCase& c : cases) {
@@ -125,7 +126,7 @@ TEST_F(KrtioUnderWine, watchSeesACardsimChangeAndEndsOnCtrlC)
     Cardsim("set-input 0 5 1");
     ASSERT_TRUE(watch.WaitUntil([&] { return !watch.Out().empty() && watch.Out().back() == '\n'; }, kDeadline))
         << watch.Out();
-    EXPECT_TRUE(std::regex_match(watch.Out(), std::regex(R"([0-9]+\.[0-9]{6} 5 1\n)"))) << watch.Out();
+    EXPECT_TRUE(std::regex_match(watch.Out(), std::regex(R"([0-9]+\.[0-9]{6} rising 0 5 1\n)"))) << watch.Out();
 
     watch.Signal(SIGINT);
     ASSERT_TRUE(watch.WaitForExit(kDeadline));
