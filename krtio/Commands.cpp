@@ -220,6 +220,7 @@ void ListCommand(const Request& r)
     Print(out);
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the text and the JSON forms side by side
 void InfoCommand(const Request& r)
 {
     std::vector<carddrv::CardInfo> cards;
@@ -252,6 +253,7 @@ void InfoCommand(const Request& r)
                              std::to_string(c) + " " + std::to_string(level) + (name.empty() ? "" : " " + name) + "\n";
             }
         }
+        // NOLINTBEGIN(performance-inefficient-string-concatenation): one short line a card
         if (r.Json)
             out += std::string(out.empty() ? "[" : ",") + "{\"index\":" + std::to_string(info.Index) +
                    ",\"deviceId\":" + std::to_string(info.DeviceId) + ",\"deviceIdHex\":\"" + id +
@@ -260,6 +262,7 @@ void InfoCommand(const Request& r)
         else
             out += std::to_string(info.Index) + " " + id + " " + std::to_string(info.Channels) + " " +
                    TextName(info.Name) + "\n" + lines;
+        // NOLINTEND(performance-inefficient-string-concatenation)
     }
     if (r.Json)
         out = (out.empty() ? "[" : out) + "]\n";
