@@ -53,18 +53,7 @@ public:
     bool Hot() const { return hot_; }
     bool Pinned() const { return pinned_; }
     bool PopupActive() const { return popupActive_; }
-    bool GlyphsReady() const { return glyphsReady_; }
     TPopupForm* PopupForm() const { return popupForm_; }
-    TMainMenu* BoardMenu() const { return boardMenu_; }
-    TColor GlyphColor() const { return glyphColor_; }
-    float IdleAlpha() const { return idleAlpha_; }
-    float BrightAlpha() const { return brightAlpha_; }
-    float LitAlpha() const { return litAlpha_; }
-    TBitmap* IdleGlyph() const { return idleGlyph_.get(); }
-    TBitmap* BrightGlyph() const { return brightGlyph_.get(); }
-    TBitmap* LitGlyph() const { return litGlyph_.get(); }
-    // The picture the current state shows.
-    TBitmap* CurrentGlyph() const;
 
     // Pointer notifications; WParam 1 marks one relayed from a linked highlight.
     void CMMouseEnter(TMessage& Message);
@@ -113,6 +102,12 @@ protected:
     void Dispatch(TMessage& Message) override;
 
 private:
+    // Tests read the pictures and the kind's colour through this seam
+    // (tests/support/SetupCtrlsTesting.h); the product shows them only by painting.
+    friend struct TBoardHighlightTesting;
+
+    // The picture the current state shows.
+    TBitmap* CurrentGlyph() const;
     void FirstPaint();
     void PaintFocusMark();
     // The top-level menus of this highlight's kind in the board's menu, in order.

@@ -41,80 +41,102 @@ TButton* AddButton(TPopupForm* popup, const char* name, const char* text, int le
     return b;
 }
 
-} // namespace
+// Where the radio panel was designed, and the text box height it asks for.
+struct TPanelPlace {
+    int Left = 0;
+    int Top = 0;
+    int MemoHeight = kDefaultMemoHeight;
+};
 
-void TBoardHighlight::ShowPopup()
+// A form with this caption and kind already serves (normally a linked highlight's popup).
+bool AnotherFormServes(const std::string& caption, THighlightType type)
 {
-    if (popupForm_) {
-        if (!popupForm_->Visible())
-            pinned_ = false;
-        popupForm_->BringToFront();
-        return;
-    }
-    // A form with our caption and kind already serves (normally a linked highlight's popup).
     for (TCustomForm* f : Screen->FormList())
-        if (f->Caption() == plainTitle_ && f->Tag() == static_cast<std::intptr_t>(highlightType_))
-            return;
+        if (f->Caption() == caption && f->Tag() == static_cast<std::intptr_t>(type))
+            return true;
+    return false;
+}
 
-    auto* popup = new TPopupForm(this);
-    popup->Highlight = this;
+// The popup window, owned by its highlight; nullptr when no window could be made.
+TPopupForm* CreatePopupWindow(TBoardHighlight* highlight)
+{
+    auto* popup = new TPopupForm(highlight);
+    popup->Highlight = highlight;
     popup->HandleNeeded();
     if (!popup->HandleAllocated()) {
-        // No window could be made: nothing is built, and PopupForm stays empty.
         delete popup;
-        return;
+        return nullptr;
     }
-    popupForm_ = popup;
+    return popup;
+}
 
+// A sizeable tool window that stays on top.
+void SetPopupFrame(TPopupForm* popup)
+{
     popup->SetAutoScroll(false);
     popup->SetBorderStyle(bsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
-    pinned_ = false;
+}
 
-    TRadioPanel* panel = radioPanel_;
-    int memoHeight = kDefaultMemoHeight;
-    int panelLeft = 0, panelTop = 0;
-    if (panel) {
-        memoHeight = panel->MemoHeight();
-        popup->OnActivate = panel->OnActivate;
-        popup->OnDeactivate = panel->OnDeactivate;
-        panelLeft = panel->Left();
-        panelTop = panel->Top();
-        panel->SetBounds(0, 0, panel->Width(), panel->Height());
-        panel->SetVisible(true);
-        popup->SetClientWidth(panel->Width());
-        popup->SetClientHeight(panel->Height() + 32 + memoHeight + kStatusHeight);
-        panel->SetParent(popup);
-        panel->SetAnchors(panel->FinalAnchors());
-        panel->SetInPopup();
-    } else {
+// The panel moves into the popup's top left corner and sizes its client area; without a
+// panel the popup gets a fixed size.
+TPanelPlace TakeOverPanel(TPopupForm* popup, TRadioPanel* panel)
+{
+    TPanelPlace place;
+    if (!panel) {
         popup->SetBounds(popup->Left(), popup->Top(), kMinWidth, kDefaultMemoHeight + 64 + kStatusHeight);
+        return place;
     }
+    place.MemoHeight = panel->MemoHeight();
+    popup->OnActivate = panel->OnActivate;
+    popup->OnDeactivate = panel->OnDeactivate;
+    place.Left = panel->Left();
+    place.Top = panel->Top();
+    panel->SetBounds(0, 0, panel->Width(), panel->Height());
+    panel->SetVisible(true);
+    popup->SetClientWidth(panel->Width());
+    popup->SetClientHeight(panel->Height() + 32 + place.MemoHeight + kStatusHeight);
+    panel->SetParent(popup);
+    panel->SetAnchors(panel->FinalAnchors());
+    panel->SetInPopup();
+    return place;
+}
 
-    popup->SetCaption(plainTitle_);
+// Caption and Tag let linked highlights find the popup; it may grow but not shrink.
+void SetCaptionSizeAndTag(TPopupForm* popup, const std::string& caption, THighlightType type)
+{
+    popup->SetCaption(caption);
     popup->SetBounds(popup->Left(), popup->Top(), std::max(kMinWidth, popup->Width()),
                      std::max(kMinHeight, popup->Height()));
     popup->Constraints()->SetMinWidth(popup->Width());
     popup->Constraints()->SetMinHeight(popup->Height());
-    popup->SetTag(static_cast<std::intptr_t>(highlightType_));
+    popup->SetTag(static_cast<std::intptr_t>(type));
     popup->SetPosition(poDesigned);
+}
 
-    TControl* board = Parent();
+// Where the panel was designed relative to the board image's design position, moved
+// along with the board since; without a panel, below the board. image is the board when
+// it is exactly a board image.
+void PlaceByDesign(TPopupForm* popup, const TControl* board, const TBoardImage* image, const TPanelPlace& place,
+                   bool hasPanel)
+{
     int a = 0, b = 0;
-    if (OnBoardImage()) {
-        auto* image = static_cast<TBoardImage*>(board);
-        a = image->DesignLeft() - panelLeft;
-        b = image->DesignTop() - panelTop;
+    if (image) {
+        a = image->DesignLeft() - place.Left;
+        b = image->DesignTop() - place.Top;
     }
-    if (!panel) {
+    if (!hasPanel) {
         a = 0;
         b = -((board ? board->Height() : 0) + kBelowBoard);
     }
     int boardLeft = board ? board->Left() : 0, boardTop = board ? board->Top() : 0;
     popup->SetBounds(boardLeft - a, boardTop - b, popup->Width(), popup->Height());
+}
 
-    popup->OnClose = TCloseEvent(this, &TBoardHighlight::PopupClose);
-
+// The status bar, the three buttons and the text box, laid out on the client area as it
+// is now; returns the Done button.
+TButton* AddPopupControls(TPopupForm* popup, TBoardHighlight* highlight, TRadioPanel* panel, int memoHeight)
+{
     const int cw = popup->ClientWidth(), ch = popup->ClientHeight();
     auto* status = new TStatusBar(popup);
     status->SetName("PopupStatus");
@@ -127,11 +149,11 @@ void TBoardHighlight::ShowPopup()
 
     const int buttonTop = ch - 44;
     AddButton(popup, "PreviousButton", "Previous", 6, buttonTop, {akLeft, akBottom},
-              TNotifyEvent(this, &TBoardHighlight::PreviousClick));
+              TNotifyEvent(highlight, &TBoardHighlight::PreviousClick));
     AddButton(popup, "NextButton", "Next", (cw - kButtonWidth) / 2, buttonTop, {akBottom},
-              TNotifyEvent(this, &TBoardHighlight::NextClick));
+              TNotifyEvent(highlight, &TBoardHighlight::NextClick));
     TButton* done = AddButton(popup, "DoneButton", "Done", cw - 64, buttonTop, {akRight, akBottom},
-                              TNotifyEvent(this, &TBoardHighlight::DoneClick));
+                              TNotifyEvent(highlight, &TBoardHighlight::DoneClick));
     done->SetCancel(true); // Esc closes the popup as Done does
 
     auto* memo = new TMemo(popup);
@@ -146,8 +168,11 @@ void TBoardHighlight::ShowPopup()
         memo->Lines()->Assign(panel->Lines());
         panel->SetLinkedMemo(memo);
     }
+    return done;
+}
 
-    // Keep the popup on the screen.
+void KeepOnScreen(TPopupForm* popup)
+{
     int left = popup->Left(), top = popup->Top();
     if (left < 0)
         left = 0;
@@ -158,7 +183,34 @@ void TBoardHighlight::ShowPopup()
     else if (top + popup->Height() > Screen->Height())
         top = Screen->Height() - popup->Height();
     popup->SetBounds(left, top, popup->Width(), popup->Height());
+}
 
+} // namespace
+
+void TBoardHighlight::ShowPopup()
+{
+    if (popupForm_) {
+        if (!popupForm_->Visible())
+            pinned_ = false;
+        popupForm_->BringToFront();
+        return;
+    }
+    if (AnotherFormServes(plainTitle_, highlightType_))
+        return;
+    TPopupForm* popup = CreatePopupWindow(this);
+    if (!popup)
+        return; // nothing is built, and PopupForm stays empty
+    popupForm_ = popup;
+    SetPopupFrame(popup);
+    pinned_ = false;
+    TRadioPanel* panel = radioPanel_;
+    const TPanelPlace place = TakeOverPanel(popup, panel);
+    SetCaptionSizeAndTag(popup, plainTitle_, highlightType_);
+    PlaceByDesign(popup, Parent(), OnBoardImage() ? static_cast<TBoardImage*>(Parent()) : nullptr, place,
+                  panel != nullptr);
+    popup->OnClose = TCloseEvent(this, &TBoardHighlight::PopupClose);
+    TButton* done = AddPopupControls(popup, this, panel, place.MemoHeight);
+    KeepOnScreen(popup);
     popup->Show();
     if (panel)
         panel->SetFocus();

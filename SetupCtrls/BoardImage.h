@@ -44,9 +44,6 @@ public:
     TBoardHighlight* First() const { return first_; }
     void SetFirst(TBoardHighlight* value) { first_ = value; }
 
-    double AspectRatio() const { return aspectRatio_; }
-    bool InPaint() const { return inPaint_; }
-    bool DesignPosKnown() const { return designPosKnown_; }
     int DesignLeft() const { return designLeft_; }
     int DesignTop() const { return designTop_; }
 
@@ -76,6 +73,10 @@ protected:
     void Dispatch(TMessage& Message) override;
 
 private:
+    // Tests read the picture's aspect ratio and whether the design position is known
+    // through this seam (tests/support/SetupCtrlsTesting.h).
+    friend struct TBoardImageTesting;
+
     void WMBoardStart(TMessage& Message);
     void WMSetFocus(TMessage& Message);
     void WMKillFocus(TMessage& Message);

@@ -13,6 +13,7 @@ class TButton;
 class TControl;
 class THelpForm;
 class TListBox;
+class TMemo;
 class TPCIForm;
 class TLabel;
 class TTechForm;
@@ -114,6 +115,10 @@ public:
     void WndProc(TMessage& Message);
 
 private:
+    static constexpr std::uintptr_t kTimerId = 1;
+    static constexpr unsigned kTimerPeriodMs = 100;
+    static constexpr const char* kNoCardFound = "No Card Found";
+
     // Timer 1 runs exactly while the help window is pending or a calibration cycle runs;
     // every call restarts its period. Raises EOutOfResources when no timer can be had.
     void UpdateTimer();
@@ -126,7 +131,15 @@ private:
     // The installed-cards menu entry and window, with the listing; true when a card was
     // listed.
     bool BuildPCIForm(const std::string& cardName);
+    // Asks the driver how many cards there are and writes the host's line for each into
+    // memo; true when a line was written.
+    bool ListInstalledCards(TMemo* memo);
     std::string HelpDocument(const std::string& cardName) const;
+
+    std::string HeaderCaption(const std::string& cardName, bool found) const;
+    static std::string CardsEntryCaption(const std::string& cardName);
+    static std::string CardsWindowCaption(const std::string& cardName);
+    std::string SupportText() const;
 
     std::string companyName_;
     std::string cardNameA_;

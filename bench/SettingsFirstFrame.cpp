@@ -2,6 +2,8 @@
 // complete frame is on screen ("frame": the photograph painted on the window at its
 // centred place, the ring's pictures built, and the message queue run empty), then when
 // the help window that opens by itself has been painted ("help").
+#include "tests/support/SetupCtrlsTesting.h"
+
 #include "settings/template.h"
 
 #include "SetupCtrls/BoardHighlight.h"
@@ -68,7 +70,7 @@ struct FrameWatch : TObject {
             program = Application->OnIdle == TIdleEvent(this, &FrameWatch::Idle) ? program : Application->OnIdle;
             Application->OnIdle = TIdleEvent(this, &FrameWatch::Idle);
         }
-        if (!frameReported && paints->painted && MainForm->ConnectorHighlight->GlyphsReady()) {
+        if (!frameReported && paints->painted && TBoardHighlightTesting::GlyphsReady(MainForm->ConnectorHighlight)) {
             frameReported = true;
             std::printf("frame\n");
             std::fflush(stdout);

@@ -1,6 +1,8 @@
 // The settings program's main window, made from its real embedded layout: what the
 // layout gives, the run-time menu, centring of the photograph, the Connector highlight's
 // look and popup, and File > Exit.
+#include "tests/support/SetupCtrlsTesting.h"
+
 #include "SetupCtrlsFixture.h"
 
 #include "settings/template.h"
@@ -98,7 +100,7 @@ TEST_F(SettingsMainForm, layoutGivesTheDescribedWindow)
     EXPECT_STREQ(b->Picture()->Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(b->Picture()->Width(), 600);
     EXPECT_EQ(b->Picture()->Height(), 424);
-    EXPECT_DOUBLE_EQ(b->AspectRatio(), 424.0 / 600.0);
+    EXPECT_DOUBLE_EQ(TBoardImageTesting::AspectRatio(b), 424.0 / 600.0);
 
     TBoardHighlight* h = f->ConnectorHighlight;
     EXPECT_EQ(h->Parent(), b);
@@ -179,9 +181,9 @@ TEST_F(SettingsMainForm, connectorHighlightIsABlueRingAtAQuarterOverThePhotograp
 {
     ShowMain();
     TBoardHighlight* h = MainForm->ConnectorHighlight;
-    ASSERT_TRUE(h->GlyphsReady());
-    EXPECT_EQ(h->GlyphColor(), static_cast<TColor>(0x00FF0000));
-    EXPECT_FLOAT_EQ(h->IdleAlpha(), 0.25f);
+    ASSERT_TRUE(TBoardHighlightTesting::GlyphsReady(h));
+    EXPECT_EQ(TBoardHighlightTesting::GlyphColor(h), static_cast<TColor>(0x00FF0000));
+    EXPECT_FLOAT_EQ(TBoardHighlightTesting::IdleAlpha(h), 0.25f);
 
     // The photograph pixels beneath the highlight, blended by the reference loop.
     auto* jpeg = static_cast<TJPEGImage*>(MainForm->BoardImage1->Picture()->Graphic());
@@ -191,7 +193,7 @@ TEST_F(SettingsMainForm, connectorHighlightIsABlueRingAtAQuarterOverThePhotograp
         std::copy_n(jpeg->Bitmap().ScanLine(72 + y) + 4 * 16, 4 * 105, expected.ScanLine(y));
     BlendRingReference(expected.ScanLine(0), expected.Stride(), 104, 240, 0.25f, 0x00FF0000, false);
 
-    const TBitmap& idle = *h->IdleGlyph();
+    const TBitmap& idle = *TBoardHighlightTesting::IdleGlyph(h);
     ASSERT_EQ(idle.Width(), 105);
     ASSERT_EQ(idle.Height(), 241);
     int wrong = 0;

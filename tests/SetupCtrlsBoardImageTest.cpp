@@ -1,5 +1,7 @@
 // The board image: how it draws its picture, its opaque mark, centring on its parent,
 // the design position, design-mode scaling, change handling and WM_BOARDSTART.
+#include "tests/support/SetupCtrlsTesting.h"
+
 #include "SetupCtrlsFixture.h"
 
 #include "SetupCtrls/SetupCtrlsClasses.h"
@@ -73,13 +75,13 @@ TEST_F(SetupCtrlsBoardImage, startsAsAnAutoSizedSquare)
     EXPECT_EQ(b->Width(), 105);
     EXPECT_EQ(b->Height(), 105);
     EXPECT_TRUE(b->AutoSize());
-    EXPECT_DOUBLE_EQ(b->AspectRatio(), 1.0);
+    EXPECT_DOUBLE_EQ(TBoardImageTesting::AspectRatio(b), 1.0);
     EXPECT_TRUE(b->Scale());
     EXPECT_TRUE(b->CenterOnForm());
     EXPECT_FALSE(b->Stretch() || b->Center() || b->Transparent());
     EXPECT_EQ(b->Menu(), nullptr);
     EXPECT_EQ(b->First(), nullptr);
-    EXPECT_FALSE(b->DesignPosKnown());
+    EXPECT_FALSE(TBoardImageTesting::DesignPosKnown(b));
     EXPECT_EQ(b->Picture()->Graphic(), nullptr);
     EXPECT_EQ(b->Color(), clBtnFace);
     EXPECT_TRUE(b->ControlStyle().Contains(csAcceptsControls));
@@ -90,13 +92,13 @@ TEST_F(SetupCtrlsBoardImage, emptyPictureDrawsNothingAndKeepsRatioAndSize)
 {
     auto picture = PatternBitmap(200, 100);
     TBoardImage* b = Standalone(120, 80, picture.get());
-    ASSERT_DOUBLE_EQ(b->AspectRatio(), 0.5);
+    ASSERT_DOUBLE_EQ(TBoardImageTesting::AspectRatio(b), 0.5);
     b->SetAutoSize(true);
     b->SetBounds(0, 0, 200, 100);
 
     b->Picture()->Clear();
 
-    EXPECT_DOUBLE_EQ(b->AspectRatio(), 0.5);
+    EXPECT_DOUBLE_EQ(TBoardImageTesting::AspectRatio(b), 0.5);
     EXPECT_EQ(b->Width(), 200);
     EXPECT_EQ(b->Height(), 100);
     EXPECT_FALSE(Opaque(b));
@@ -116,7 +118,7 @@ TEST_F(SetupCtrlsBoardImage, stretchedPictureOfControlSizeIsDrawnPixelForPixel)
     b->SetStretch(true);
     b->Picture()->Assign(picture.get());
 
-    EXPECT_DOUBLE_EQ(b->AspectRatio(), 424.0 / 600.0);
+    EXPECT_DOUBLE_EQ(TBoardImageTesting::AspectRatio(b), 424.0 / 600.0);
     EXPECT_TRUE(Opaque(b));
     auto painted = PaintOf(b);
     int wrong = 0;
@@ -271,7 +273,7 @@ TEST_F(SetupCtrlsBoardImage, designModeHeightFollowsWidthRoundingTiesToEven)
         b->SetCenterOnForm(true);
         b->SetScale(c.scale);
         b->SetDesigning(true);
-        ASSERT_DOUBLE_EQ(b->AspectRatio(), 0.5);
+        ASSERT_DOUBLE_EQ(TBoardImageTesting::AspectRatio(b), 0.5);
         PaintOf(b);
         EXPECT_EQ(b->Height(), c.height);
         EXPECT_EQ(b->Width(), c.width);

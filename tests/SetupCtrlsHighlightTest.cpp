@@ -1,5 +1,7 @@
 // The highlight control: its three pictures over the photograph, which one each state
 // shows, title forms, which highlights are linked, and the relays between them.
+#include "tests/support/SetupCtrlsTesting.h"
+
 #include "SetupCtrlsFixture.h"
 
 #include "SetupCtrls/BlendRing.h"
@@ -85,12 +87,12 @@ TEST_F(SetupCtrlsHighlight, newHighlightIsASettingsCircle)
     EXPECT_EQ(h->Width(), 65);
     EXPECT_EQ(h->Height(), 65);
     EXPECT_EQ(h->HighlightType(), htSettings);
-    EXPECT_EQ(h->GlyphColor(), static_cast<TColor>(0x0000FFFF));
-    EXPECT_FLOAT_EQ(h->IdleAlpha(), 0.5f);
-    EXPECT_FLOAT_EQ(h->BrightAlpha(), 1.0f);
-    EXPECT_FLOAT_EQ(h->LitAlpha(), 0.75f);
+    EXPECT_EQ(TBoardHighlightTesting::GlyphColor(h), static_cast<TColor>(0x0000FFFF));
+    EXPECT_FLOAT_EQ(TBoardHighlightTesting::IdleAlpha(h), 0.5f);
+    EXPECT_FLOAT_EQ(TBoardHighlightTesting::BrightAlpha(h), 1.0f);
+    EXPECT_FLOAT_EQ(TBoardHighlightTesting::LitAlpha(h), 0.75f);
     EXPECT_TRUE(h->CreatePopup());
-    EXPECT_FALSE(h->Hot() || h->Pinned() || h->PopupActive() || h->GlyphsReady());
+    EXPECT_FALSE(h->Hot() || h->Pinned() || h->PopupActive() || TBoardHighlightTesting::GlyphsReady(h));
     EXPECT_TRUE(h->ControlStyle().Contains(csReplicatable));
 }
 
@@ -113,20 +115,20 @@ TEST_F(SetupCtrlsHighlight, glyphsAreTheRingOfTheKindBlendedOverWhatLiesBeneath)
         // Painted after a and partly over it: its background holds a's idle picture.
         TBoardHighlight* b = AddHighlight("B", k.type, second);
         ShowForm();
-        ASSERT_TRUE(a->GlyphsReady());
-        ASSERT_TRUE(b->GlyphsReady());
+        ASSERT_TRUE(TBoardHighlightTesting::GlyphsReady(a));
+        ASSERT_TRUE(TBoardHighlightTesting::GlyphsReady(b));
 
         auto pattern = PatternBitmap(board->Width(), board->Height());
         auto underA = Beneath(*pattern, first);
-        EXPECT_EQ(Differences(*a->IdleGlyph(), *Blended(*underA, k.idle, k.color, false)), 0);
-        EXPECT_EQ(Differences(*a->BrightGlyph(), *Blended(*underA, k.bright, k.color, true)), 0);
-        EXPECT_EQ(Differences(*a->LitGlyph(), *Blended(*underA, k.lit, k.color, false)), 0);
+        EXPECT_EQ(Differences(*TBoardHighlightTesting::IdleGlyph(a), *Blended(*underA, k.idle, k.color, false)), 0);
+        EXPECT_EQ(Differences(*TBoardHighlightTesting::BrightGlyph(a), *Blended(*underA, k.bright, k.color, true)), 0);
+        EXPECT_EQ(Differences(*TBoardHighlightTesting::LitGlyph(a), *Blended(*underA, k.lit, k.color, false)), 0);
 
         auto idleA = Blended(*underA, k.idle, k.color, false);
         for (int y = 0; y < first.Height(); ++y)
             std::copy_n(idleA->ScanLine(y), 4 * first.Width(), pattern->ScanLine(first.Top + y) + 4 * first.Left);
         auto underB = Beneath(*pattern, second);
-        EXPECT_EQ(Differences(*b->IdleGlyph(), *Blended(*underB, k.idle, k.color, false)), 0);
+        EXPECT_EQ(Differences(*TBoardHighlightTesting::IdleGlyph(b), *Blended(*underB, k.idle, k.color, false)), 0);
         DropForm();
     }
 }
@@ -152,12 +154,16 @@ TEST_F(SetupCtrlsHighlight, onAScaledSurfaceTheRingsAreBuiltInDevicePixels)
 
     // The rules of the blend hold over the device pixels beneath, 128 by 96.
     const TRect device = Bounds(2 * at.Left, 2 * at.Top, 2 * at.Width(), 2 * at.Height());
-    ASSERT_EQ(h->IdleGlyph()->Width(), device.Width());
-    ASSERT_EQ(h->IdleGlyph()->Height(), device.Height());
-    EXPECT_EQ(Differences(*h->IdleGlyph(), *Blended(*Beneath(*photo, device), 0.5f, 0x0000FFFF, false)), 0);
-    EXPECT_EQ(Differences(*h->BrightGlyph(), *Blended(*Beneath(*photo, device), 1.0f, 0x0000FFFF, true)), 0);
+    ASSERT_EQ(TBoardHighlightTesting::IdleGlyph(h)->Width(), device.Width());
+    ASSERT_EQ(TBoardHighlightTesting::IdleGlyph(h)->Height(), device.Height());
+    EXPECT_EQ(
+        Differences(*TBoardHighlightTesting::IdleGlyph(h), *Blended(*Beneath(*photo, device), 0.5f, 0x0000FFFF, false)),
+        0);
+    EXPECT_EQ(Differences(*TBoardHighlightTesting::BrightGlyph(h),
+                          *Blended(*Beneath(*photo, device), 1.0f, 0x0000FFFF, true)),
+              0);
     // and the picture is shown one pixel for one.
-    EXPECT_EQ(Differences(*Beneath(*shown, device), *h->IdleGlyph()), 0);
+    EXPECT_EQ(Differences(*Beneath(*shown, device), *TBoardHighlightTesting::IdleGlyph(h)), 0);
 }
 
 TEST_F(SetupCtrlsHighlight, stateChoosesThePicturePainted)
@@ -170,13 +176,13 @@ TEST_F(SetupCtrlsHighlight, stateChoosesThePicturePainted)
     ShowForm();
     struct Case {
         bool hot, active;
-        TBitmap* (TBoardHighlight::*glyph)() const;
+        TBitmap* (*glyph)(const TBoardHighlight*);
         const char* what;
     };
-    const Case cases[] = {{false, false, &TBoardHighlight::IdleGlyph, "idle"},
-                          {true, false, &TBoardHighlight::LitGlyph, "hot: lit"},
-                          {false, true, &TBoardHighlight::LitGlyph, "popup active: lit"},
-                          {true, true, &TBoardHighlight::BrightGlyph, "hot and active: bright"}};
+    const Case cases[] = {{false, false, &TBoardHighlightTesting::IdleGlyph, "idle"},
+                          {true, false, &TBoardHighlightTesting::LitGlyph, "hot: lit"},
+                          {false, true, &TBoardHighlightTesting::LitGlyph, "popup active: lit"},
+                          {true, true, &TBoardHighlightTesting::BrightGlyph, "hot and active: bright"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h->ClearHot();
@@ -185,11 +191,11 @@ TEST_F(SetupCtrlsHighlight, stateChoosesThePicturePainted)
         h->SetPopupActive(c.active, false);
         ASSERT_EQ(h->Hot(), c.hot);
         auto painted = PaintBoard();
-        EXPECT_EQ(Differences(*Beneath(*painted, r), *(h->*c.glyph)()), 0);
+        EXPECT_EQ(Differences(*Beneath(*painted, r), *c.glyph(h)), 0);
     }
     // The three pictures really differ, so the cases above tell them apart.
-    EXPECT_GT(Differences(*h->IdleGlyph(), *h->LitGlyph()), 0);
-    EXPECT_GT(Differences(*h->LitGlyph(), *h->BrightGlyph()), 0);
+    EXPECT_GT(Differences(*TBoardHighlightTesting::IdleGlyph(h), *TBoardHighlightTesting::LitGlyph(h)), 0);
+    EXPECT_GT(Differences(*TBoardHighlightTesting::LitGlyph(h), *TBoardHighlightTesting::BrightGlyph(h)), 0);
 }
 
 TEST_F(SetupCtrlsHighlight, kindChangeAfterTheFirstPaintKeepsThePicturesUnlessDesigning)
@@ -202,14 +208,14 @@ TEST_F(SetupCtrlsHighlight, kindChangeAfterTheFirstPaintKeepsThePicturesUnlessDe
         h->SetDesigning(designing);
         ShowForm();
         TBitmap before;
-        before.Assign(h->IdleGlyph());
+        before.Assign(TBoardHighlightTesting::IdleGlyph(h));
 
         h->SetHighlightType(htCalibration);
-        EXPECT_EQ(h->GlyphColor(), static_cast<TColor>(0x000000FF));
+        EXPECT_EQ(TBoardHighlightTesting::GlyphColor(h), static_cast<TColor>(0x000000FF));
         auto painted = PaintBoard();
-        const bool changed = Differences(before, *h->IdleGlyph()) != 0;
+        const bool changed = Differences(before, *TBoardHighlightTesting::IdleGlyph(h)) != 0;
         EXPECT_EQ(changed, designing);
-        EXPECT_EQ(Differences(*Beneath(*painted, h->BoundsRect()), *h->IdleGlyph()), 0);
+        EXPECT_EQ(Differences(*Beneath(*painted, h->BoundsRect()), *TBoardHighlightTesting::IdleGlyph(h)), 0);
         DropForm();
     }
 }
@@ -304,7 +310,7 @@ TEST_F(SetupCtrlsHighlight, highlightOffABoardImageShowsItsPopupButRelaysNothing
     TBoardHighlight* a = AddHighlight("Jumper", htSettings, Bounds(20, 20, 60, 60));
     TBoardHighlight* b = AddHighlight("Jumper", htSettings, Bounds(200, 20, 60, 60));
     ShowForm();
-    EXPECT_EQ(a->BoardMenu(), nullptr);
+    EXPECT_EQ(TBoardHighlightTesting::BoardMenu(a), nullptr);
     EXPECT_EQ(TopCaptions(), (std::vector<std::string>{"&File", "&Help"}));
 
     Hover(a);
@@ -421,7 +427,7 @@ TEST_F(SetupCtrlsHighlight, withoutPopupStaysHotUntilALinkedPopupCloses)
     Settle();
     EXPECT_TRUE(alone->Hot());
     EXPECT_EQ(alone->PopupForm(), nullptr);
-    EXPECT_EQ(Differences(*Beneath(*PaintBoard(), alone->BoundsRect()), *alone->LitGlyph()), 0);
+    EXPECT_EQ(Differences(*Beneath(*PaintBoard(), alone->BoundsRect()), *TBoardHighlightTesting::LitGlyph(alone)), 0);
 
     Hover(quiet);
     ASSERT_TRUE(quiet->Hot());

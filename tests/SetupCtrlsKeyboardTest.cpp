@@ -5,6 +5,7 @@
 
 #include "tests/support/KeyPress.h"
 #include "tests/support/NativeWindow.h"
+#include "tests/support/SetupCtrlsTesting.h"
 
 #include "framework/stdctrls/Button.h"
 
@@ -29,7 +30,7 @@ protected:
     // The highlight's place on the grabbed board holds its current picture, unmarked.
     static bool ShowsItsPicture(const TShot& shot, TBoardHighlight* h)
     {
-        const TBitmap* glyph = h->CurrentGlyph();
+        const TBitmap* glyph = TBoardHighlightTesting::CurrentGlyph(h);
         for (int y = 0; y < glyph->Height(); ++y)
             for (int x = 0; x < glyph->Width(); ++x)
                 if (PixelOf(shot, h->Left() + x, h->Top() + y) != PixelOf(*glyph, x, y))
@@ -126,7 +127,7 @@ TEST_F(SetupCtrlsKeyboard, focusMarkShowsOnceTheKeyboardIsUsedOverThePicturesNot
     Settle();
     const TShot before = Grab(board);
     EXPECT_TRUE(ShowsItsPicture(before, a));
-    TBitmap* glyph = c->IdleGlyph();
+    TBitmap* glyph = TBoardHighlightTesting::IdleGlyph(c);
     const std::vector<std::uint8_t> idle(glyph->ScanLine(0), glyph->ScanLine(0) + glyph->Stride() * glyph->Height());
 
     after->SetFocus();

@@ -1,5 +1,7 @@
 // Highlight menus: the kind menus and their entries, names, the check mark, what an
 // entry's click does, and Previous/Next through the entries of one kind.
+#include "tests/support/SetupCtrlsTesting.h"
+
 #include "SetupCtrlsFixture.h"
 
 #include "framework/stdctrls/Button.h"
@@ -55,7 +57,7 @@ TEST_F(SetupCtrlsMenus, kindMenusStandInOneOrderWhateverTheOrderOfFirstPaints)
             // Each highlight painted alone, in the order of the case.
             TBoardHighlight* h = AddHighlight("Feature", order[i], Bounds(10 + 70 * i, 10, 60, 60));
             PaintBoard();
-            ASSERT_TRUE(h->GlyphsReady());
+            ASSERT_TRUE(TBoardHighlightTesting::GlyphsReady(h));
         }
         EXPECT_EQ(TopCaptions(), (std::vector<std::string>{"&File", "&Settings", "&Calibration", "&Options", "&Help"}));
         EXPECT_EQ(KindMenu("&Settings")->Name(), "Settings1");
@@ -286,7 +288,7 @@ TEST_F(SetupCtrlsMenus, boardWithoutMenuAddsNothing)
     board->SetMenu(nullptr);
     TBoardHighlight* h = AddHighlight("Jumper", htSettings, Bounds(10, 10, 60, 60));
     ShowForm();
-    EXPECT_EQ(h->BoardMenu(), nullptr);
+    EXPECT_EQ(TBoardHighlightTesting::BoardMenu(h), nullptr);
     EXPECT_EQ(TopCaptions(), (std::vector<std::string>{"&File", "&Help"}));
     Hover(h);
     Pointer->Click();

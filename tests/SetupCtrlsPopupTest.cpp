@@ -1,5 +1,7 @@
 // The highlight's popup window: how it is built from the radio panel, where it goes,
 // when it opens, stays and closes.
+#include "tests/support/SetupCtrlsTesting.h"
+
 #include "SetupCtrlsFixture.h"
 
 #include "framework/controls/SizeConstraints.h"
@@ -331,7 +333,7 @@ protected:
         EXPECT_FALSE(entry->Checked());
         EXPECT_FALSE(h->PopupForm()->CloseOnLeave);
         EXPECT_FALSE(h->PopupActive());
-        EXPECT_EQ(Shown(h), GlyphPixel(h->IdleGlyph(), h));
+        EXPECT_EQ(Shown(h), GlyphPixel(TBoardHighlightTesting::IdleGlyph(h), h));
     }
 
     TRadioPanel* panel = nullptr;
@@ -353,7 +355,7 @@ TEST_F(SetupCtrlsPopupCourse, hoverShowsTheActivePopupAndBrightensTheLinkedHighl
     for (TBoardHighlight* x : {h, linked}) {
         EXPECT_TRUE(x->Hot()) << x->Name();
         EXPECT_TRUE(x->PopupActive()) << x->Name();
-        EXPECT_EQ(Shown(x), GlyphPixel(x->BrightGlyph(), x)) << x->Name();
+        EXPECT_EQ(Shown(x), GlyphPixel(TBoardHighlightTesting::BrightGlyph(x), x)) << x->Name();
     }
     EXPECT_FALSE(other->Hot() || other->PopupActive());
     EXPECT_FALSE(h->Pinned());
@@ -531,14 +533,14 @@ TEST_F(SetupCtrlsPopupCourse, anotherActiveWindowDimsTheHighlightsToLit)
     for (TBoardHighlight* x : {h, linked}) {
         EXPECT_TRUE(x->Hot()) << x->Name();
         EXPECT_FALSE(x->PopupActive()) << x->Name();
-        EXPECT_EQ(Shown(x), GlyphPixel(x->LitGlyph(), x)) << x->Name();
+        EXPECT_EQ(Shown(x), GlyphPixel(TBoardHighlightTesting::LitGlyph(x), x)) << x->Name();
     }
 
     h->PopupForm()->BringToFront();
     Settle();
     EXPECT_EQ(activations, 2);
     EXPECT_TRUE(h->PopupActive() && linked->PopupActive());
-    EXPECT_EQ(Shown(h), GlyphPixel(h->BrightGlyph(), h));
+    EXPECT_EQ(Shown(h), GlyphPixel(TBoardHighlightTesting::BrightGlyph(h), h));
 }
 
 } // namespace

@@ -153,26 +153,8 @@ TEST_F(SetupSupporter, headerLineNamesTheCardOnTheMainWindow)
 
 TEST_F(SetupSupporter, helpDocumentIsAssembledByteForByte)
 {
-    // The settings program's document, written out whole.
-    const std::string settings =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}"
-        "{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;\\red255\\green64\\"
-        "blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0\r\n"
-        "{\\b Talvo PCIe-KRT-24 Settings Program}\\par\\par\\fs24\r\n"
-        "This program will help you configure the option jumpers and settings associated with this product. You "
-        "should have the product in-hand when first using this program.\\par\\par\r\n"
-        "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par\r\n"
-        "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and optional "
-        "features of the product family.\\par\\par\r\n"
-        "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually "
-        "controlling the hardware device. Run this settings program again once the card is installed. Repeat the "
-        "{\\cf1 setup circles} (using the same settings) to configure this program, then perform the {\\cf3 "
-        "calibration circles}.\\par\\par\r\n"
-        "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, {\\cf2 "
-        "features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. You can "
-        "have all or as many of these popups onscreen at the same time as you desire.\\par\\par\r\n"
-        "}";
-    EXPECT_EQ(Sup->HelpDocument(), settings);
+    // The settings program's document.
+    EXPECT_EQ(Sup->HelpDocument(), HelpDocumentRtf({}));
 
     struct Case {
         const char* what;

@@ -451,18 +451,22 @@ void TCanvas::StretchSurface(const TRect& dest, const TSurface& source, const TR
     Blit(dest, source, sourceRect, {}, 1.0, transparentRgb);
 }
 
-void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourceRect, TPoint sourceOrigin,
-                   double sourceScale, const std::uint32_t* transparentRgb)
+namespace {
+
+// One copy in surface pixels. Both rectangles are made ascending; a side whose extents
+// disagree in direction is mirrored. x0..x1 and y0..y1 are the destination clipped.
+struct TBlitSpans {
+    i64 dl, dt, dw, dh;
+    i64 sl, st, sr, sb, sw, sh;
+    bool mirrorX, mirrorY;
+    i64 x0, x1, y0, y1;
+};
+
+TBlitSpans OrderSpans(i64 dl, i64 dr, i64 dt, i64 db, i64 sl, i64 sr, i64 st, i64 sb, const TRect& clip)
 {
-    RequireBound();
-    // Extents as signed 64-bit values: the rectangles may be mirrored and far out of range.
-    i64 dl = DeviceX(dest.Left), dr = DeviceX(dest.Right);
-    i64 dt = DeviceY(dest.Top), db = DeviceY(dest.Bottom);
-    i64 sl = Scaled(i64{sourceRect.Left} + sourceOrigin.X, sourceScale);
-    i64 sr = Scaled(i64{sourceRect.Right} + sourceOrigin.X, sourceScale);
-    i64 st = Scaled(i64{sourceRect.Top} + sourceOrigin.Y, sourceScale);
-    i64 sb = Scaled(i64{sourceRect.Bottom} + sourceOrigin.Y, sourceScale);
-    bool mirrorX = (dr < dl) != (sr < sl), mirrorY = (db < dt) != (sb < st);
+    TBlitSpans g{};
+    g.mirrorX = (dr < dl) != (sr < sl);
+    g.mirrorY = (db < dt) != (sb < st);
     if (dr < dl)
         std::swap(dl, dr);
     if (db < dt)
@@ -471,96 +475,140 @@ void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourc
         std::swap(sl, sr);
     if (sb < st)
         std::swap(st, sb);
-    i64 dw = dr - dl, dh = db - dt, sw = sr - sl, sh = sb - st;
+    g.dl = dl;
+    g.dt = dt;
+    g.dw = dr - dl;
+    g.dh = db - dt;
+    g.sl = sl;
+    g.st = st;
+    g.sr = sr;
+    g.sb = sb;
+    g.sw = sr - sl;
+    g.sh = sb - st;
+    g.x0 = std::max<i64>(dl, clip.Left);
+    g.x1 = std::min<i64>(dr, clip.Right);
+    g.y0 = std::max<i64>(dt, clip.Top);
+    g.y1 = std::min<i64>(db, clip.Bottom);
+    return g;
+}
 
-    i64 x0 = std::max<i64>(dl, clip_.Left), x1 = std::min<i64>(dr, clip_.Right);
-    i64 y0 = std::max<i64>(dt, clip_.Top), y1 = std::min<i64>(db, clip_.Bottom);
-    if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || x0 >= x1 || y0 >= y1 || source.Width <= 0 || source.Height <= 0) {
-        Changed();
-        return;
-    }
+bool NothingToCopy(const TBlitSpans& g, const TSurface& source)
+{
+    return g.dw == 0 || g.dh == 0 || g.sw == 0 || g.sh == 0 || g.x0 >= g.x1 || g.y0 >= g.y1 || source.Width <= 0 ||
+           source.Height <= 0;
+}
 
-    // Reading from the memory being written (scrolling within one surface) must see the
-    // source as it was: take a copy of the part of the source that can be read.
-    TSurface from = source;
-    std::vector<std::uint8_t> copy;
+// Reading from the memory being written (scrolling within one surface) must see the
+// source as it was: from becomes a copy, held in copy, of the part of the source that
+// can be read, and the source spans move with it. False when no part can be read.
+bool DetachFromTarget(const TSurface& source, const TSurface& target, TBlitSpans& g, TSurface& from,
+                      std::vector<std::uint8_t>& copy)
+{
+    from = source;
     std::uintptr_t fromLow, fromHigh, toLow, toHigh;
     MemoryRange(source, fromLow, fromHigh);
-    MemoryRange(surface_, toLow, toHigh);
-    if (fromLow < toHigh && toLow < fromHigh) {
-        i64 cl = std::clamp<i64>(sl, 0, source.Width), cr = std::clamp<i64>(sr, 0, source.Width);
-        i64 ct = std::clamp<i64>(st, 0, source.Height), cb = std::clamp<i64>(sb, 0, source.Height);
-        if (cl >= cr || ct >= cb) {
-            Changed();
-            return;
-        }
-        copy.resize(static_cast<std::size_t>((cr - cl) * (cb - ct) * 4));
-        for (i64 y = ct; y < cb; ++y)
-            std::memcpy(&copy[static_cast<std::size_t>((y - ct) * (cr - cl) * 4)], At(source, cl, y),
-                        static_cast<std::size_t>((cr - cl) * 4));
-        from = {copy.data(), static_cast<int>(cr - cl), static_cast<int>(cb - ct),
-                static_cast<std::ptrdiff_t>((cr - cl) * 4)};
-        sl -= cl;
-        st -= ct;
-    }
+    MemoryRange(target, toLow, toHigh);
+    if (!(fromLow < toHigh && toLow < fromHigh))
+        return true;
+    i64 cl = std::clamp<i64>(g.sl, 0, source.Width), cr = std::clamp<i64>(g.sr, 0, source.Width);
+    i64 ct = std::clamp<i64>(g.st, 0, source.Height), cb = std::clamp<i64>(g.sb, 0, source.Height);
+    if (cl >= cr || ct >= cb)
+        return false;
+    copy.resize(static_cast<std::size_t>((cr - cl) * (cb - ct) * 4));
+    for (i64 y = ct; y < cb; ++y)
+        std::memcpy(&copy[static_cast<std::size_t>((y - ct) * (cr - cl) * 4)], At(source, cl, y),
+                    static_cast<std::size_t>((cr - cl) * 4));
+    from = {copy.data(), static_cast<int>(cr - cl), static_cast<int>(cb - ct),
+            static_cast<std::ptrdiff_t>((cr - cl) * 4)};
+    g.sl -= cl;
+    g.st -= ct;
+    return true;
+}
 
-    // On a scaled surface a picture drawn at another size is blended from its four nearest
-    // pixels rather than repeated: a photograph stays smooth.
-    if (surface_.Scale != 1.0 && !transparentRgb && (dw != sw || dh != sh)) {
-        // Only pixels inside the source surface are read.
-        const i64 lowX = std::max<i64>(sl, 0), highX = std::min<i64>(sr, from.Width);
-        const i64 lowY = std::max<i64>(st, 0), highY = std::min<i64>(sb, from.Height);
-        if (lowX < highX && lowY < highY) {
-            for (i64 y = y0; y < y1; ++y) {
-                i64 ly;
-                double wy;
-                Sample(y - dt, dh, sh, mirrorY, ly, wy);
-                const i64 r0 = std::clamp<i64>(st + ly, lowY, highY - 1),
-                          r1 = std::clamp<i64>(st + ly + 1, lowY, highY - 1);
-                for (i64 x = x0; x < x1; ++x) {
-                    i64 lx;
-                    double wx;
-                    Sample(x - dl, dw, sw, mirrorX, lx, wx);
-                    const i64 c0 = std::clamp<i64>(sl + lx, lowX, highX - 1),
-                              c1 = std::clamp<i64>(sl + lx + 1, lowX, highX - 1);
-                    const std::uint8_t *a = At(from, c0, r0), *b = At(from, c1, r0), *c = At(from, c0, r1),
-                                       *d = At(from, c1, r1);
-                    std::uint8_t* out = At(surface_, x, y);
-                    for (int k = 0; k < 3; ++k) {
-                        const double top = a[k] + (b[k] - a[k]) * wx, bottom = c[k] + (d[k] - c[k]) * wx;
-                        out[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * wy));
-                    }
-                    out[3] = 0;
-                }
-            }
-        }
-        Changed();
+// Each destination pixel blended from its four nearest source pixels; only pixels inside
+// the source surface are read.
+void BlendFourNearest(const TSurface& to, const TSurface& from, const TBlitSpans& g)
+{
+    const i64 lowX = std::max<i64>(g.sl, 0), highX = std::min<i64>(g.sr, from.Width);
+    const i64 lowY = std::max<i64>(g.st, 0), highY = std::min<i64>(g.sb, from.Height);
+    if (lowX >= highX || lowY >= highY)
         return;
+    for (i64 y = g.y0; y < g.y1; ++y) {
+        i64 ly;
+        double wy;
+        Sample(y - g.dt, g.dh, g.sh, g.mirrorY, ly, wy);
+        const i64 r0 = std::clamp<i64>(g.st + ly, lowY, highY - 1),
+                  r1 = std::clamp<i64>(g.st + ly + 1, lowY, highY - 1);
+        for (i64 x = g.x0; x < g.x1; ++x) {
+            i64 lx;
+            double wx;
+            Sample(x - g.dl, g.dw, g.sw, g.mirrorX, lx, wx);
+            const i64 c0 = std::clamp<i64>(g.sl + lx, lowX, highX - 1),
+                      c1 = std::clamp<i64>(g.sl + lx + 1, lowX, highX - 1);
+            const std::uint8_t *a = At(from, c0, r0), *b = At(from, c1, r0), *c = At(from, c0, r1),
+                               *d = At(from, c1, r1);
+            std::uint8_t* out = At(to, x, y);
+            for (int k = 0; k < 3; ++k) {
+                const double top = a[k] + (b[k] - a[k]) * wx, bottom = c[k] + (d[k] - c[k]) * wx;
+                out[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * wy));
+            }
+            out[3] = 0;
+        }
     }
+}
 
-    std::vector<i64> columns(static_cast<std::size_t>(x1 - x0));
-    for (i64 x = x0; x < x1; ++x)
-        columns[static_cast<std::size_t>(x - x0)] = sl + SourceIndex(x - dl, dw, sw, mirrorX);
-    bool straight = !transparentRgb && dw == sw && !mirrorX;
-    for (i64 y = y0; y < y1; ++y) {
-        i64 sy = st + SourceIndex(y - dt, dh, sh, mirrorY);
+// Each destination pixel from its nearest source pixel, whole rows at once where nothing
+// is scaled, mirrored or skipped; source pixels outside the source surface, and those of
+// the transparent colour, leave the destination as it is.
+void CopyNearest(const TSurface& to, const TSurface& from, const TBlitSpans& g, const std::uint32_t* transparentRgb)
+{
+    std::vector<i64> columns(static_cast<std::size_t>(g.x1 - g.x0));
+    for (i64 x = g.x0; x < g.x1; ++x)
+        columns[static_cast<std::size_t>(x - g.x0)] = g.sl + SourceIndex(x - g.dl, g.dw, g.sw, g.mirrorX);
+    bool straight = !transparentRgb && g.dw == g.sw && !g.mirrorX;
+    for (i64 y = g.y0; y < g.y1; ++y) {
+        i64 sy = g.st + SourceIndex(y - g.dt, g.dh, g.sh, g.mirrorY);
         if (sy < 0 || sy >= from.Height)
             continue;
         if (straight) {
-            i64 a = std::max<i64>(x0, dl - sl), b = std::min<i64>(x1, dl - sl + from.Width);
+            i64 a = std::max<i64>(g.x0, g.dl - g.sl), b = std::min<i64>(g.x1, g.dl - g.sl + from.Width);
             if (a < b)
-                std::memcpy(At(surface_, a, y), At(from, a - dl + sl, sy), static_cast<std::size_t>((b - a) * 4));
+                std::memcpy(At(to, a, y), At(from, a - g.dl + g.sl, sy), static_cast<std::size_t>((b - a) * 4));
             continue;
         }
-        for (i64 x = x0; x < x1; ++x) {
-            i64 sx = columns[static_cast<std::size_t>(x - x0)];
+        for (i64 x = g.x0; x < g.x1; ++x) {
+            i64 sx = columns[static_cast<std::size_t>(x - g.x0)];
             if (sx < 0 || sx >= from.Width)
                 continue;
             const std::uint8_t* s = At(from, sx, sy);
             if (transparentRgb && RGB(s[2], s[1], s[0]) == static_cast<TColor>(*transparentRgb & 0xFFFFFF))
                 continue;
-            std::memcpy(At(surface_, x, y), s, 4);
+            std::memcpy(At(to, x, y), s, 4);
         }
+    }
+}
+
+} // namespace
+
+void TCanvas::Blit(const TRect& dest, const TSurface& source, const TRect& sourceRect, TPoint sourceOrigin,
+                   double sourceScale, const std::uint32_t* transparentRgb)
+{
+    RequireBound();
+    // Extents as signed 64-bit values: the rectangles may be mirrored and far out of range.
+    TBlitSpans g = OrderSpans(DeviceX(dest.Left), DeviceX(dest.Right), DeviceY(dest.Top), DeviceY(dest.Bottom),
+                              Scaled(i64{sourceRect.Left} + sourceOrigin.X, sourceScale),
+                              Scaled(i64{sourceRect.Right} + sourceOrigin.X, sourceScale),
+                              Scaled(i64{sourceRect.Top} + sourceOrigin.Y, sourceScale),
+                              Scaled(i64{sourceRect.Bottom} + sourceOrigin.Y, sourceScale), clip_);
+    TSurface from;
+    std::vector<std::uint8_t> copy;
+    if (!NothingToCopy(g, source) && DetachFromTarget(source, surface_, g, from, copy)) {
+        // On a scaled surface a picture drawn at another size is blended rather than
+        // repeated: a photograph stays smooth.
+        if (surface_.Scale != 1.0 && !transparentRgb && (g.dw != g.sw || g.dh != g.sh))
+            BlendFourNearest(surface_, from, g);
+        else
+            CopyNearest(surface_, from, g, transparentRgb);
     }
     Changed();
 }

@@ -2,8 +2,10 @@
 
 #include <string>
 
-// The settings program's help document, assembled from its pieces as the setup
-// supporter assembles it: test data for the rich-text reader and box.
+// The help document's expected bytes, written down once, piece by piece in the order
+// the help window shows them. The setup supporter's test checks the product's document
+// against these pieces; the rich-text reader's and box's tests read them as data (they
+// test the model on its own, without the setup controls).
 struct HelpDocumentOptions {
     std::string CompanyName = "Talvo";
     std::string CardName = "PCIe-KRT-24";
