@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# The whole check, as CI runs it: installs what is missing, builds, runs the whole test
+# The whole check, as CI runs it: checks the formatting and the shell scripts, installs what
+# is missing, builds (warnings are errors), runs the whole test
 # suite (unit, integration and end-to-end; the end-to-end tests start their own virtual
-# displays), then the Debian packages built and checked with lintian and appstreamcli, then
-# the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# displays) and clang-tidy, then the Debian packages built and checked with lintian and
+# appstreamcli, then the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
 # then each fuzz target briefly, then a short soak of the switchbox, then the Windows
 # programs cross-built and tested under Wine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 started=$SECONDS
 phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
+# Warnings are errors in every build below (the build scripts pass DIO_WERROR to CMake).
+export DIO_WERROR=ON
+
+# The fast checks first: the C++ sources' formatting and the shell scripts.
+phase "format and shell scripts"
+"$top/tools/setup.sh"
+"$top/tools/format.sh" --check
+"$top/tools/shellcheck.sh"
 
 # Setup and the normal build.
 phase "setup and build"
@@ -18,6 +27,10 @@ phase "setup and build"
 # The whole suite.
 phase "test suite"
 (cd "$top/build" && ctest --output-on-failure -j 2 --timeout 600)
+
+# clang-tidy over the sources that ship, as the normal build compiled them.
+phase "clang-tidy"
+"$top/tools/tidy.sh" "$top/build"
 
 # The Debian packages: dpkg-buildpackage (build-package/), lintian, appstreamcli, and every
 # installed file in a package.

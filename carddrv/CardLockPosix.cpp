@@ -19,8 +19,8 @@ namespace {
 
 constexpr off_t kUpdateByte = 0;
 constexpr off_t kOpenByte = 1;
-constexpr off_t kBaseLevels = 32;  // one byte per channel: '0' or '1'
-constexpr off_t kPulseMarks = 64;  // one locked byte per channel
+constexpr off_t kBaseLevels = 32; // one byte per channel: '0' or '1'
+constexpr off_t kPulseMarks = 64; // one locked byte per channel
 
 // One byte of the file locked (F_RDLCK, F_WRLCK) or unlocked, without waiting.
 bool LockByte(int fd, off_t at, short type)

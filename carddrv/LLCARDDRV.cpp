@@ -48,7 +48,7 @@ namespace {
 template <typename EntryPoint>
 void Bind(HMODULE library, const char* name, EntryPoint& entryPoint, bool& allFound)
 {
-    const FARPROC address = GetProcAddress(library, name);
+    const FARPROC address = GetProcAddress(library, name); // NOLINT(misc-misplaced-const): the handle is const
     entryPoint = reinterpret_cast<EntryPoint>(address);
     allFound = allFound && address != nullptr;
 }
@@ -60,7 +60,7 @@ void BindCardDriver()
     if (CardDriverReady)
         return;
     // The bare name: the loader's standard search finds it, never the current directory.
-    const HMODULE library = LoadLibraryA("CARDDRV.dll");
+    const HMODULE library = LoadLibraryA("CARDDRV.dll"); // NOLINT(misc-misplaced-const): the handle is const
     if (library == nullptr) {
         CardDriverLoadError = SystemLibraryError();
         return;

@@ -95,8 +95,8 @@ carddrv::CardLock& Card::Lock() const
         try {
             lock_ = std::make_shared<carddrv::CardLock>(info_.Index);
         } catch (const std::runtime_error& e) {
-            throw Failure(Failure::kRuntime, std::string(e.what()) +
-                                                 " (CARDDRV_LOCK_DIR names the folder of the card locks)");
+            throw Failure(Failure::kRuntime,
+                          std::string(e.what()) + " (CARDDRV_LOCK_DIR names the folder of the card locks)");
         }
     }
     return *lock_;

@@ -85,7 +85,7 @@ microseconds DurationOption(const std::string& command, const std::string& optio
                             microseconds bareUnit, microseconds low, microseconds high)
 {
     const auto value = Duration(text, bareUnit);
-    const std::string range = low == microseconds(0) ? "up to " + DurationText(high)
+    const std::string range = low == microseconds(0)   ? "up to " + DurationText(high)
                               : low == microseconds(1) ? "above 0, up to a year,"
                                                        : "from " + DurationText(low) + " to " + DurationText(high);
     if (!value || *value < low || *value > high)
@@ -94,7 +94,10 @@ microseconds DurationOption(const std::string& command, const std::string& optio
     return *value;
 }
 
-bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.'; }
+bool IsNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.';
+}
 
 // A channel as written: a number, negative ones included (the card says which it has),
 // or a name of the names file's form.
@@ -158,7 +161,8 @@ std::optional<bool> LevelWord(const std::string& text)
 std::optional<microseconds> Duration(const std::string& text, microseconds bareUnit)
 {
     std::size_t digitsEnd = 0;
-    while (digitsEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[digitsEnd])) != 0 || text[digitsEnd] == '.'))
+    while (digitsEnd < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[digitsEnd])) != 0 || text[digitsEnd] == '.'))
         ++digitsEnd;
     const std::string number = text.substr(0, digitsEnd);
     const std::string unitText = text.substr(digitsEnd);
@@ -197,6 +201,7 @@ std::optional<microseconds> Duration(const std::string& text, microseconds bareU
 const std::vector<std::pair<std::string, std::vector<OptionInfo>>>& CommandOptions() { return kCommands; }
 const std::vector<OptionInfo>& CommonOptions() { return kCommon; }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass over the words, a case each
 Request ParseCommandLine(const std::vector<std::string>& args)
 {
     Request r;
@@ -351,8 +356,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         }
         Usage(c, "no card given");
     }
-    const auto card = Number(operands.front(), std::numeric_limits<std::int32_t>::min(),
-                             std::numeric_limits<std::int32_t>::max());
+    const auto card =
+        Number(operands.front(), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     if (!card)
         Usage(c, "'" + operands.front() + "' is not a card index");
     r.Card = static_cast<std::int32_t>(*card);
@@ -367,7 +372,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
             const std::size_t eq = op.find('=');
             const auto level = eq == std::string::npos ? std::nullopt : LevelWord(op.substr(eq + 1));
             if (!level)
-                Usage(c, "'" + op + "' is not CH=LEVEL (LEVEL 1, 0, on, off, high, low, true, false, active or inactive)");
+                Usage(c,
+                      "'" + op + "' is not CH=LEVEL (LEVEL 1, 0, on, off, high, low, true, false, active or inactive)");
             CheckChannelWord(c, op.substr(0, eq));
             r.LevelWords.emplace_back(op.substr(0, eq), *level);
         }

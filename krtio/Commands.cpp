@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -86,9 +86,10 @@ std::string IsoTime(std::chrono::system_clock::time_point t, bool utc)
     if (utc)
         return std::string(text) + "Z";
     // The offset is what the local fields say beyond the same instant in UTC.
-    const long long local = DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                                          static_cast<unsigned>(tm.tm_mday)) * 86400 +
-                            tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    const long long local =
+        DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday)) *
+            86400 +
+        tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
     const long long offset = (local - seconds) / 60;
     char zone[32];
     std::snprintf(zone, sizeof zone, "%c%02lld:%02lld", offset < 0 ? '-' : '+', std::llabs(offset) / 60,
@@ -205,7 +206,8 @@ void ListCommand(const Request& r)
         const std::string id = Hex(card.DeviceId, 4);
         if (r.Json) {
             out += std::string(out.empty() ? "[" : ",") + "{\"index\":" + std::to_string(card.Index) +
-                   ",\"deviceId\":" + std::to_string(card.DeviceId) + ",\"deviceIdHex\":\"" + id + "\",\"channels\":" + std::to_string(card.Channels) +
+                   ",\"deviceId\":" + std::to_string(card.DeviceId) + ",\"deviceIdHex\":\"" + id +
+                   "\",\"channels\":" + std::to_string(card.Channels) +
                    ",\"supported\":" + (supported ? "true" : "false") + ",\"name\":" + JsonString(card.Name) + "}";
         } else {
             out += std::to_string(card.Index) + " " + id + " " +
@@ -218,6 +220,7 @@ void ListCommand(const Request& r)
     Print(out);
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the text and the JSON forms side by side
 void InfoCommand(const Request& r)
 {
     std::vector<carddrv::CardInfo> cards;
@@ -250,6 +253,7 @@ void InfoCommand(const Request& r)
                              std::to_string(c) + " " + std::to_string(level) + (name.empty() ? "" : " " + name) + "\n";
             }
         }
+        // NOLINTBEGIN(performance-inefficient-string-concatenation): one short line a card
         if (r.Json)
             out += std::string(out.empty() ? "[" : ",") + "{\"index\":" + std::to_string(info.Index) +
                    ",\"deviceId\":" + std::to_string(info.DeviceId) + ",\"deviceIdHex\":\"" + id +
@@ -258,6 +262,7 @@ void InfoCommand(const Request& r)
         else
             out += std::to_string(info.Index) + " " + id + " " + std::to_string(info.Channels) + " " +
                    TextName(info.Name) + "\n" + lines;
+        // NOLINTEND(performance-inefficient-string-concatenation)
     }
     if (r.Json)
         out = (out.empty() ? "[" : out) + "]\n";
@@ -274,8 +279,8 @@ void GetCommand(const Request& r)
         std::string levels;
         for (int c : channels)
             levels += std::string(levels.empty() ? "" : ",") + "{\"channel\":" + std::to_string(c) +
-                      ",\"name\":" + JsonName(r.Names.Of(r.Outputs, c)) + ",\"level\":" + std::to_string(Level(word, c)) +
-                      "}";
+                      ",\"name\":" + JsonName(r.Names.Of(r.Outputs, c)) +
+                      ",\"level\":" + std::to_string(Level(word, c)) + "}";
         Print("{\"card\":" + std::to_string(card.Info().Index) + ",\"register\":\"" +
               (r.Outputs ? "outputs" : "inputs") + "\",\"word\":" + std::to_string(word) + ",\"hex\":\"" +
               Hex(word, digits) + "\",\"levels\":[" + levels + "]}\n");
@@ -337,7 +342,8 @@ void WatchCommand(const Request& r)
     interrupt.WatchOutput();
     const auto interval = std::chrono::duration_cast<Clock::duration>(r.Interval);
     const auto start = Clock::now();
-    const auto end = r.Timeout ? start + std::chrono::duration_cast<Clock::duration>(*r.Timeout) : Clock::time_point::max();
+    const auto end =
+        r.Timeout ? start + std::chrono::duration_cast<Clock::duration>(*r.Timeout) : Clock::time_point::max();
     std::uint32_t last = card.Inputs();
     const auto first = Moment::Now();
     if (r.Initial) {
@@ -356,8 +362,8 @@ void WatchCommand(const Request& r)
     };
     std::vector<Pending> pending(32);
     const auto debounce = std::chrono::duration_cast<Clock::duration>(r.Debounce);
-    auto idleEnd = r.IdleTimeout ? start + std::chrono::duration_cast<Clock::duration>(*r.IdleTimeout)
-                                 : Clock::time_point::max();
+    auto idleEnd =
+        r.IdleTimeout ? start + std::chrono::duration_cast<Clock::duration>(*r.IdleTimeout) : Clock::time_point::max();
     long printed = 0;
     auto next = start + interval;
     while (!interrupt.Until(std::min({next, end, idleEnd})) && Clock::now() < end && Clock::now() < idleEnd) {

@@ -188,8 +188,8 @@ std::string OptionsJson(const std::vector<OptionInfo>& options)
 {
     std::string out;
     for (const OptionInfo& o : options)
-        out += std::string(out.empty() ? "" : ",") + "{\"long\":\"" + o.Long + "\",\"short\":" +
-               (o.Short != 0 ? "\"-" + std::string(1, o.Short) + "\"" : std::string("null")) +
+        out += std::string(out.empty() ? "" : ",") + "{\"long\":\"" + o.Long +
+               "\",\"short\":" + (o.Short != 0 ? "\"-" + std::string(1, o.Short) + "\"" : std::string("null")) +
                ",\"value\":" + (o.Value != nullptr ? JsonText(o.Value) : std::string("null")) + "}";
     return "[" + out + "]";
 }

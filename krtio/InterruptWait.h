@@ -11,9 +11,9 @@
 class InterruptWait {
 public:
     enum class Ends {
-        OnCtrlC,        // SIGINT and SIGTERM; other signals keep their default action
-        OnEveryEnding,  // every signal whose default action ends the process (SIGHUP, SIGQUIT,
-                        // SIGPIPE, SIGALRM, SIGUSR1, ...), so that none ends it mid-way
+        OnCtrlC,       // SIGINT and SIGTERM; other signals keep their default action
+        OnEveryEnding, // every signal whose default action ends the process (SIGHUP, SIGQUIT,
+                       // SIGPIPE, SIGALRM, SIGUSR1, ...), so that none ends it mid-way
     };
 
     explicit InterruptWait(Ends ends = Ends::OnCtrlC);

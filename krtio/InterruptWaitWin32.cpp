@@ -33,7 +33,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 
 struct InterruptWait::Held {};
 
-
 // The console's events are all the system has: every one of them ends the wait, whichever
 // kind was asked for.
 InterruptWait::InterruptWait(Ends) : held_(std::make_unique<Held>())

@@ -147,6 +147,6 @@ void ResolveChannelNames(Request& r, const ChannelNames& names)
     std::sort(sorted.begin(), sorted.end());
     const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
     if (twice != sorted.end())
-        throw Failure(Failure::kUsage, r.Command + ": channel " + std::to_string(*twice) + " is named twice (see krtio " +
-                                           r.Command + " --help)");
+        throw Failure(Failure::kUsage, r.Command + ": channel " + std::to_string(*twice) +
+                                           " is named twice (see krtio " + r.Command + " --help)");
 }

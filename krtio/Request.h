@@ -19,26 +19,26 @@ struct Request {
     bool Version = false;
     bool Json = false;
     std::int32_t Card = 0;
-    bool CardGiven = false;                   // info: without a card, every card of the family
-    std::optional<std::string> NamesFile;     // --names
-    ChannelNames Names;                       // the card's, once read
+    bool CardGiven = false;               // info: without a card, every card of the family
+    std::optional<std::string> NamesFile; // --names
+    ChannelNames Names;                   // the card's, once read
     // Channels as written: a number (negative ones included, reported against the card) or
     // a name from the card's names file. ResolveChannelNames turns them into numbers.
     std::vector<std::string> ChannelWords;
     std::vector<std::pair<std::string, bool>> LevelWords; // set: channel as written, level
-    std::vector<int> Channels;                // get, watch: the channels named; pulse: one
-    std::vector<std::pair<int, bool>> Levels; // set: channel and level, as named
-    std::optional<std::uint32_t> Word;        // set --word
-    bool All = false;                         // list --all
-    bool Outputs = false;                     // get --outputs
-    bool Hex = false;                         // get --hex
-    bool Low = false;                         // pulse --low
-    std::chrono::microseconds Interval{15000}; // watch --interval
-    std::optional<long> Count;                // watch --count
+    std::vector<int> Channels;                            // get, watch: the channels named; pulse: one
+    std::vector<std::pair<int, bool>> Levels;             // set: channel and level, as named
+    std::optional<std::uint32_t> Word;                    // set --word
+    bool All = false;                                     // list --all
+    bool Outputs = false;                                 // get --outputs
+    bool Hex = false;                                     // get --hex
+    bool Low = false;                                     // pulse --low
+    std::chrono::microseconds Interval{15000};            // watch --interval
+    std::optional<long> Count;                            // watch --count
     std::optional<std::chrono::microseconds> Timeout;     // watch --timeout
     std::optional<std::chrono::microseconds> IdleTimeout; // watch --idle-timeout
     std::chrono::microseconds Debounce{0};                // watch --debounce
-    bool Rising = true;                       // watch --edges
+    bool Rising = true;                                   // watch --edges
     bool Falling = true;
     bool Initial = false;                     // watch --initial
     bool Quiet = false;                       // watch --quiet

@@ -40,4 +40,7 @@ bool CivilTime(std::time_t t, bool utc, std::tm& out)
     return (utc ? ::gmtime_r(&t, &out) : ::localtime_r(&t, &out)) != nullptr;
 }
 
-const char* NamesFilePlace() { return "$XDG_CONFIG_HOME/krtio/cardN.names, where XDG_CONFIG_HOME\nis ~/.config when unset"; }
+const char* NamesFilePlace()
+{
+    return "$XDG_CONFIG_HOME/krtio/cardN.names, where XDG_CONFIG_HOME\nis ~/.config when unset";
+}

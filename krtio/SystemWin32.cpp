@@ -12,7 +12,10 @@
 const char* DriverLibraryFile() { return "CARDDRV.dll"; }
 
 // As the binding loads it (LoadLibraryExA with the default safe folders).
-const char* DriverLibrarySearch() { return "found in krtio's own folder or the system\nfolder, never in the current one"; }
+const char* DriverLibrarySearch()
+{
+    return "found in krtio's own folder or the system\nfolder, never in the current one";
+}
 
 // A write to a closed pipe fails on Windows; no signal ends the program.
 void KeepRunningOnClosedPipe() {}
@@ -43,7 +46,8 @@ std::string Utf8(const std::wstring& wide)
 {
     if (wide.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -76,6 +80,9 @@ std::FILE* OpenForReading(const std::string& path) { return _wfopen(Wide(path).c
 
 bool PathExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool CivilTime(std::time_t t, bool utc, std::tm& out) { return (utc ? gmtime_s(&out, &t) : localtime_s(&out, &t)) == 0; }
+bool CivilTime(std::time_t t, bool utc, std::tm& out)
+{
+    return (utc ? gmtime_s(&out, &t) : localtime_s(&out, &t)) == 0;
+}
 
 const char* NamesFilePlace() { return "%APPDATA%\\krtio\\cardN.names"; }

@@ -39,8 +39,7 @@ int main(int argc, char** argv)
         else if (r.Command == "set") {
             KeepRunningOnClosedPipe();
             SetCommand(r);
-        }
-        else if (r.Command == "watch")
+        } else if (r.Command == "watch")
             WatchCommand(r);
         else
             PulseCommand(r);
@@ -48,8 +47,9 @@ int main(int argc, char** argv)
         // except for set, whose outputs are switched all the same (a script must not retry).
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             if (r.Command == "set") {
-                std::fprintf(stderr, "krtio: the outputs of card %d were switched, but the result could not be "
-                                     "written to standard output\n",
+                std::fprintf(stderr,
+                             "krtio: the outputs of card %d were switched, but the result could not be "
+                             "written to standard output\n",
                              static_cast<int>(r.Card));
                 return 0;
             }

@@ -90,9 +90,9 @@ struct Driver {
             return;
         auto fresh = std::make_unique<RegisterFile>(config);
         const std::string why = fresh->Attach(statePath, config);
-        WarnOnce(lastStateWarning, why.empty() ? why
-                                               : "carddrv-sim: state file refused (" + why +
-                                                     "); registers are private to this process");
+        WarnOnce(lastStateWarning,
+                 why.empty() ? why
+                             : "carddrv-sim: state file refused (" + why + "); registers are private to this process");
         regs = std::move(fresh);
     }
 

@@ -69,7 +69,8 @@ FARPROC WINAPI LoadFromSafeFolders(unsigned notify, PDelayLoadInfo info)
         // ERROR_BAD_EXE_FORMAT: a library of that name was found but cannot be mapped into
         // this process, most often a 32-bit driver beside a 64-bit program or the reverse.
         const DWORD error = GetLastError();
-        StopLikeTheLoader(dliFailLoadLib, info, error == ERROR_BAD_EXE_FORMAT ? LoadFailure::BadImage : LoadFailure::NotFound);
+        StopLikeTheLoader(dliFailLoadLib, info,
+                          error == ERROR_BAD_EXE_FORMAT ? LoadFailure::BadImage : LoadFailure::NotFound);
     }
     return reinterpret_cast<FARPROC>(library);
 }

@@ -1,8 +1,8 @@
 #include "MainUnit.h"
 
 #include "carddrv/CardDriver.h"
-#include "carddrv/CardLock.h"
 #include "carddrv/CardFamily.h"
+#include "carddrv/CardLock.h"
 
 #include "framework/classes/Strings.h"
 #include "framework/extctrls/Timer.h"

@@ -131,8 +131,8 @@ TEST_F(CardDriverBinding, theSystemsReasonTellsAMissingLibraryFromAnUnloadableOn
              f.put(1);
          },
          "wrong ELF class: ELFCLASS32"},
-        {"not a library",
-         [](const fs::path& dir) { std::ofstream(dir / "libCARDDRV.so") << "not a library\n"; }, "libCARDDRV.so"},
+        {"not a library", [](const fs::path& dir) { std::ofstream(dir / "libCARDDRV.so") << "not a library\n"; },
+         "libCARDDRV.so"},
         {"loadable", [&](const fs::path& dir) { fs::copy_file(real, dir / "libCARDDRV.so"); }, "-"},
     };
     for (const Case& c : cases) {
@@ -147,8 +147,9 @@ TEST_F(CardDriverBinding, theSystemsReasonTellsAMissingLibraryFromAnUnloadableOn
             EXPECT_EQ(report[2], "reason=-");
         else
             EXPECT_NE(report[2].find(c.Reason), std::string::npos) << report[2];
-        if (std::string(c.Name) == "not a library")
+        if (std::string(c.Name) == "not a library") {
             EXPECT_EQ(report[2].find("No such file"), std::string::npos) << report[2];
+        }
     }
 }
 

@@ -121,8 +121,8 @@ TEST_F(Cardsim, refusesUnsafeOrForeignStateFilesAndLeavesThemAlone)
 TEST_F(Cardsim, takesLevelWordsAndTellsItsVersion)
 {
     const std::pair<const char*, std::uint32_t> levels[] = {
-        {"set-input 0 1 on", 0x2},      {"set-input 0 2 HIGH", 0x6},    {"set-input 0 3 true", 0xE},
-        {"set-input 0 4 active", 0x1E}, {"set-input 0 1 off", 0x1C},    {"set-input 0 2 Low", 0x18},
+        {"set-input 0 1 on", 0x2},      {"set-input 0 2 HIGH", 0x6},     {"set-input 0 3 true", 0xE},
+        {"set-input 0 4 active", 0x1E}, {"set-input 0 1 off", 0x1C},     {"set-input 0 2 Low", 0x18},
         {"set-input 0 3 false", 0x10},  {"set-input 0 4 inactive", 0x0},
     };
     for (const auto& [args, inputs] : levels) {
@@ -282,10 +282,14 @@ TEST_F(Cardsim, aStateFileRemovedOrReplacedIsFollowedByRunningProgramsAndWatch)
 // escaped excerpt of the offending word, never the raw file.
 TEST_F(Cardsim, showAndConfigErrorsNeverPassRawTextToTheTerminal)
 {
-    UseConfig("card 0x0FD0 \"Red\x1B[31m\xE9\x9D" "2J\"\n");
+    UseConfig("card 0x0FD0 \"Red\x1B[31m\xE9\x9D"
+              "2J\"\n");
     const CommandResult show = RunCardsim("show");
     EXPECT_EQ(show.exitCode, 0) << show.output;
-    EXPECT_NE(show.output.find("\"Red\\x1B[31m\xC3\xA9\\x9D" "2J\""), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("\"Red\\x1B[31m\xC3\xA9\\x9D"
+                               "2J\""),
+              std::string::npos)
+        << show.output;
     EXPECT_EQ(show.output.find('\x1B'), std::string::npos) << show.output;
 
     const std::string flood(60000, 'y');

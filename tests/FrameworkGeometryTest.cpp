@@ -420,7 +420,7 @@ TEST(FrameworkGeometry, topAlignedChildrenFollowTheClientAreaWhenTheWindowStateC
         ASSERT_EQ(header->Width(), 1278);
 
         form->WindowBoundsChanged(Bounds(0, 0, 1280, 1024)); // maximised: the size first,
-        form->WindowStateChanged(wsMaximized);              // the state after it
+        form->WindowStateChanged(wsMaximized);               // the state after it
         EXPECT_EQ(form->ClientRect().Width(), 1280);
         EXPECT_EQ(header->Width(), 1280);
 

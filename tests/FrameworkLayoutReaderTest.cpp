@@ -250,8 +250,7 @@ const BadLayout kBadLayouts[] = {
     {"integer beyond int", "object F: TTestForm\n  Left = 4294967296\nend\n", 2, "Left"},
     // A reference that resolves but that its setter refuses: the form cannot be its own
     // active control (the fix-up runs after the tree is read, at the line that named it).
-    {"reference the setter refuses", "object F: TTestForm\n  Left = 1\n  ActiveControl = F\nend\n", 3,
-     "ActiveControl"},
+    {"reference the setter refuses", "object F: TTestForm\n  Left = 1\n  ActiveControl = F\nend\n", 3, "ActiveControl"},
     // Found by fuzzing: read as unsigned, -6 asked the clock for a 4294967290 ms timer.
     {"negative timer interval",
      "object F: TTestForm\n  object Timer1: TTimer\n    Interval = -6\n    OnTimer = TimerTick\n  end\nend\n", 3,

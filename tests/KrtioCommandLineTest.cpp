@@ -90,7 +90,7 @@ struct Case {
     Args Command;
     int Exit;
     std::string Out;
-    std::string Err; // exact
+    std::string Err;                   // exact
     std::uint32_t OutputsAfter = 0x10; // card 0's output register afterwards (it starts at 0x10)
 };
 
@@ -153,7 +153,10 @@ TEST_F(KrtioCommandLine, commandLinesGiveTheirExactOutputAndExitStatus)
          1,
          "",
          "krtio: " + broken + ":2: expected 'input CH NAME' or 'output CH NAME'\n"},
-        {{"get", "0", "--names", broken + ".missing"}, 1, "", "krtio: cannot read the names file " + broken + ".missing\n"},
+        {{"get", "0", "--names", broken + ".missing"},
+         1,
+         "",
+         "krtio: cannot read the names file " + broken + ".missing\n"},
         // Durations: units, or the option's old unit for a bare number; nothing looser.
         {{"pulse", "0", "1", "--ms", "0.002s", "-j"},
          0,
@@ -164,7 +167,10 @@ TEST_F(KrtioCommandLine, commandLinesGiveTheirExactOutputAndExitStatus)
          "{\"card\":0,\"channel\":1,\"level\":1,\"ms\":1.5,\"restored\":0}\n",
          ""},
         {{"watch", "1", "-t", "1ms", "-i", "1.5ms"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 1.5 ms\n"},
-        {{"watch", "1", "--timeout=0.001", "--interval", "2"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 2 ms\n"},
+        {{"watch", "1", "--timeout=0.001", "--interval", "2"},
+         0,
+         "",
+         "krtio: watching inputs 0-11 of card 1 every 2 ms\n"},
         {{"watch", "1", "--idle-timeout", "20ms"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 15 ms\n"},
         {{"watch", "1", "-q", "--initial", "-t", "1ms"}, 0, "", "krtio: watching inputs 0-11 of card 1 every 15 ms\n"},
     };
@@ -182,8 +188,9 @@ TEST_F(KrtioCommandLine, commandLinesGiveTheirExactOutputAndExitStatus)
 TEST_F(KrtioCommandLine, looseNumbersAndWordsAreUsageErrors)
 {
     const std::pair<Args, std::string> cases[] = {
-        {{"watch", "0", "--timeout", " 1"}, "--timeout takes a duration above 0, up to a year, such as 250ms or 1.5s "
-                                            "(a bare number is seconds), not ' 1'"},
+        {{"watch", "0", "--timeout", " 1"},
+         "--timeout takes a duration above 0, up to a year, such as 250ms or 1.5s "
+         "(a bare number is seconds), not ' 1'"},
         {{"watch", "0", "--timeout", "+1"}, "not '+1'"},
         {{"watch", "0", "--timeout", "0x1p-4"}, "not '0x1p-4'"},
         {{"watch", "0", "--timeout", "1e3"}, "not '1e3'"},
@@ -279,7 +286,8 @@ TEST_F(KrtioCommandLine, setSucceedsWhenOnlyItsResultCannotBePrinted)
 {
     SetOutputs(0, 0);
     const auto toFullDisk = [&](const std::string& args) {
-        return RunProgram({"sh", "-c", std::string("exec '") + KRTIO_PATH + "' " + args + " > /dev/full"}, Environment());
+        return RunProgram({"sh", "-c", std::string("exec '") + KRTIO_PATH + "' " + args + " > /dev/full"},
+                          Environment());
     };
     const ProgramResult set = toFullDisk("set 0 2=1 --json");
     EXPECT_EQ(set.ExitCode, 0);
@@ -301,8 +309,8 @@ std::string FileText(const fs::path& path)
 TEST_F(KrtioCommandLine, installPutsTheCompletionsWhereTheShellsLook)
 {
     const fs::path prefix = Cards.Dir() / "prefix";
-    const ProgramResult install =
-        RunProgram({CMAKE_COMMAND, "--install", PROJECT_BINARY_DIR, "--prefix", prefix.string(), "--component", "programs"});
+    const ProgramResult install = RunProgram(
+        {CMAKE_COMMAND, "--install", PROJECT_BINARY_DIR, "--prefix", prefix.string(), "--component", "programs"});
     ASSERT_EQ(install.ExitCode, 0) << install.Out << install.Err;
     const fs::path bash = prefix / "share" / "bash-completion" / "completions" / "krtio";
     const fs::path zsh = prefix / "share" / "zsh" / "vendor-completions" / "_krtio";

@@ -111,8 +111,10 @@ TEST_F(Krtio, listShowsTheCardsAsTheSwitchboxListsThem)
         {"json",
          "card 0x0FD0 \"Say \\\"hi\\\" \xE9\"\ncard 0x1234 \"X\" name-size=3\n",
          {"list", "--all", "--json"},
-         "[{\"index\":0,\"deviceId\":4048,\"deviceIdHex\":\"0x0FD0\",\"channels\":24,\"supported\":true,\"name\":\"Say \\\"hi\\\" \xC3\xA9\"},"
-         "{\"index\":1,\"deviceId\":4660,\"deviceIdHex\":\"0x1234\",\"channels\":0,\"supported\":false,\"name\":\"X\"}]\n"},
+         "[{\"index\":0,\"deviceId\":4048,\"deviceIdHex\":\"0x0FD0\",\"channels\":24,\"supported\":true,\"name\":\"Say "
+         "\\\"hi\\\" \xC3\xA9\"},"
+         "{\"index\":1,\"deviceId\":4660,\"deviceIdHex\":\"0x1234\",\"channels\":0,\"supported\":false,\"name\":\"X\"}]"
+         "\n"},
         {"jsonNoCards", "count 0\n", {"list", "--json"}, "[]\n"},
     };
     for (const ListCase& c : cases) {
@@ -213,22 +215,27 @@ TEST_F(Krtio, badCommandLinesAreUsageErrorsThatTouchNoCard)
         {{"get", "0", "3", "--hex"}, "--hex prints the whole word: name no channels"},
         {{"get", "0", "--ms", "5"}, "unknown option --ms"},
         {{"set", "0"}, "nothing to set: give CH=LEVEL or --word"},
-        {{"set", "0", "3=2"}, "'3=2' is not CH=LEVEL (LEVEL 1, 0, on, off, high, low, true, false, active or inactive)"},
+        {{"set", "0", "3=2"},
+         "'3=2' is not CH=LEVEL (LEVEL 1, 0, on, off, high, low, true, false, active or inactive)"},
         {{"set", "0", "3"}, "'3' is not CH=LEVEL"},
         {{"set", "0", "3=1", "3=0"}, "channel 3 is named twice"},
         {{"set", "0", "3=1", "--word", "1"}, "give either --word or CH=LEVEL, not both"},
         {{"set", "0", "--word", "0x1000000"}, "--word 0x1000000 has bits above channel 23"},
         {{"set", "0", "--word", "0xZZ"}, "--word takes a number such as 0x00FF00, not '0xZZ'"},
         {{"set", "0", "--word"}, "--word needs a value"},
-        {{"watch", "0", "--interval", "0"}, "--interval takes a duration from 1ms to 60s such as 250ms or 1.5s (a bare number is milliseconds), not '0'"},
+        {{"watch", "0", "--interval", "0"},
+         "--interval takes a duration from 1ms to 60s such as 250ms or 1.5s (a bare number is milliseconds), not '0'"},
         {{"watch", "0", "--count", "0"}, "--count takes a whole number from 1"},
-        {{"watch", "0", "--timeout", "-1"}, "--timeout takes a duration above 0, up to a year, such as 250ms or 1.5s (a bare number is seconds), not '-1'"},
+        {{"watch", "0", "--timeout", "-1"},
+         "--timeout takes a duration above 0, up to a year, such as 250ms or 1.5s (a bare number is seconds), not "
+         "'-1'"},
         {{"watch", "0", "--timeout", "nan"}, "--timeout takes a duration above 0"},
         {{"watch", "0", "--count", "1", "--count", "2"}, "--count is given twice"},
         {{"pulse", "0", "3"}, "pulse: --ms is required"},
         {{"pulse", "0", "--ms", "5"}, "pulse: name exactly one channel"},
         {{"pulse", "0", "3", "4", "--ms", "5"}, "pulse: name exactly one channel"},
-        {{"pulse", "0", "3", "--ms=0"}, "--ms takes a duration from 1ms to 24 hours such as 250ms or 1.5s (a bare number is milliseconds), not '0'"},
+        {{"pulse", "0", "3", "--ms=0"},
+         "--ms takes a duration from 1ms to 24 hours such as 250ms or 1.5s (a bare number is milliseconds), not '0'"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(Joined(c.Command));
@@ -376,7 +383,8 @@ TEST_F(Krtio, watchFollowsTheNamedChannelsUntilCtrlC)
     watch.Signal(SIGINT);
     ASSERT_TRUE(watch.WaitForExit());
     EXPECT_EQ(watch.ExitCode(), 0) << watch.Err();
-    const std::regex line(R"re(\{"time":[0-9]+\.[0-9]{6},"event":"(?:rising|falling)","card":0,"channel":([0-9]+),"name":null,"level":([01])\}\n)re");
+    const std::regex line(
+        R"re(\{"time":[0-9]+\.[0-9]{6},"event":"(?:rising|falling)","card":0,"channel":([0-9]+),"name":null,"level":([01])\}\n)re");
     std::string changes;
     std::string out = watch.Out();
     for (std::smatch m; std::regex_search(out, m, line, std::regex_constants::match_continuous); out = m.suffix().str())

@@ -1,7 +1,7 @@
 // A list box's window on the screen backend: the user's selection comes back as ItemIndex
 // and OnClick, and what a handler selects is shown.
-#include "tests/support/WindowFixtures.h"
 #include "tests/support/NativeWindow.h"
+#include "tests/support/WindowFixtures.h"
 
 #include "framework/classes/Exception.h"
 #include "framework/classes/Strings.h"

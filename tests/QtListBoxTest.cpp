@@ -42,7 +42,6 @@ protected:
                     return x;
         return -1;
     }
-
 };
 
 TEST_F(QtListBox, widgetShowsTheItemsInTheCodePageAndTheSelection)

@@ -1,8 +1,8 @@
 // The help document in a rich edit's window on the screen backend: its text and formats as
 // the box shows them, from the beginning; and the character formats other documents use.
-#include "tests/support/WindowFixtures.h"
 #include "tests/support/HelpDocumentRtf.h"
 #include "tests/support/NativeWindow.h"
+#include "tests/support/WindowFixtures.h"
 
 #include "framework/classes/StringStream.h"
 #include "framework/classes/Strings.h"

@@ -405,8 +405,8 @@ TEST_F(SimDriverLibrary, accessLogRefusesWhatTheStateFileRefuses)
         {"world-writable file",
          [&] {
              WriteFile(dir / "shared.log", kept);
-             fs::permissions(dir / "shared.log", fs::perms::owner_read | fs::perms::owner_write |
-                                                     fs::perms::others_write);
+             fs::permissions(dir / "shared.log",
+                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
              return dir / "shared.log";
          },
          "refused (writable by group or others)"},

@@ -15,7 +15,8 @@
 # package installs. Both are built once per architecture and kept in its build's deps/.
 # The 32-bit Windows parts of Wine come from Debian's i386 architecture, added when missing.
 #
-# Extra arguments name the targets to build (default: everything).
+# Extra arguments name the targets to build (default: everything). DIO_WERROR=ON makes
+# warnings errors, as CI does (the dependencies are built without it).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tools/windows-builds.sh
@@ -101,7 +102,7 @@ $deps_only && exit 0
 # Programs and the DLL in one folder, as Windows finds a program's libraries beside it.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-if ! cmake -S "$top" -B "$out/project" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDIO_WINDOWS_DEPS="$prefix" \
+if ! cmake -S "$top" -B "$out/project" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDIO_WINDOWS_DEPS="$prefix" -DDIO_WERROR="${DIO_WERROR:-OFF}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIO_BUILD_BENCHMARKS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$top/tools/wine-run.sh" \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out/project/bin" "${launcher[@]}" >"$out/configure.log" 2>&1; then
   cat "$out/configure.log"

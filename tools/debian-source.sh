@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Fetches and unpacks one of Debian's source packages without touching the system's apt
 # configuration (source this file; the scripts that build dependencies from Debian's
 # sources share it).

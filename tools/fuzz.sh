@@ -66,7 +66,7 @@ if [ ! -f "$jpeg_stamp" ]; then
   touch "$jpeg_stamp"
 fi
 
-if ! CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIO_FUZZ=ON \
+if ! CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIO_FUZZ=ON -DDIO_WERROR="${DIO_WERROR:-OFF}" \
     -DDIO_BUILD_TESTS=OFF -DDIO_BUILD_BENCHMARKS=OFF -DJPEG_INCLUDE_DIR="$jpeg_prefix/include" \
     -DJPEG_LIBRARY_RELEASE="$jpeg_prefix/lib/libjpeg.a" > "$dir/configure.log" 2>&1; then
   cat "$dir/configure.log"

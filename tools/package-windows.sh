@@ -23,7 +23,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 arch=x86_64
 bin=
 out=$top/build-windows
-cert= key= pkcs12= timestamp=
+cert='' key='' pkcs12='' timestamp=''
 usage() { sed -n '2,/^set -euo/p' "$0" | sed -e '/^set -euo/d' -e 's/^# \{0,1\}//' >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -10,11 +10,12 @@ dir="$top/build-sanitize"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 mkdir -p "$dir"
 if ! cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIO_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$flags" \
+    -DDIO_WERROR="${DIO_WERROR:-OFF}" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" > "$dir/configure.log" 2>&1; then
   cat "$dir/configure.log"
   exit 1
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${JOBS:-$(nproc)}"
 cd "$dir"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$top/tests/data/lsan.supp"

@@ -28,7 +28,7 @@ finish() {
 trap finish EXIT
 start_xvfb --wm
 
-export LD_LIBRARY_PATH="$build/simdrv" CARDDRV_SIM_CONFIG= CARDDRV_SIM_STATE="$work/sim/state"
+export LD_LIBRARY_PATH="$build/simdrv" CARDDRV_SIM_CONFIG='' CARDDRV_SIM_STATE="$work/sim/state"
 cardsim() { "$build/simdrv/cardsim" "$@" >/dev/null; }
 
 # The first visible window titled exactly $1, waited for up to 20 s.

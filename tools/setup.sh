@@ -12,6 +12,7 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation2 fonts-croscore locales
   clang libclang-rt-14-dev
+  clang-format-14 clang-tidy-14 shellcheck
   zsh
 )
 

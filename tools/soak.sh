@@ -48,11 +48,14 @@ WORK=$(mktemp -d) # 0700, as the simulator demands of its state directory
 APP_PID=
 XVFB_PID=
 KRTIO_PIDS=
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   rm -f "$WORK/krtio.run"
   for pid in $KRTIO_PIDS; do wait "$pid" 2>/dev/null || true; done
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$APP_PID" ] && wait "$APP_PID" 2>/dev/null || true
+  if [ -n "$APP_PID" ]; then
+    kill "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
+  fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true # it stops its display on the way out
     wait "$XVFB_PID" 2>/dev/null || true
@@ -90,6 +93,7 @@ runqueue_ns() { awk '{ print $2 }' "/proc/$APP_PID/schedstat"; }
 log_bytes() { stat -c %s "$CARDDRV_SIM_LOG"; }
 # Whether a write to the output register was logged after byte $1 of the log (only the
 # new part is read: the log grows by megabytes over an hour).
+# shellcheck disable=SC2317 # run by wait_ms
 write_after() { tail -c +$(($1 + 1)) "$CARDDRV_SIM_LOG" | grep -q '^[0-9]* w 0 0 4 '; }
 
 # Waits up to $1 ms for the command that follows to succeed.
@@ -103,6 +107,7 @@ wait_ms() {
   done
 }
 
+# shellcheck disable=SC2317 # run by wait_ms
 find_window() { WIN=$(xdotool search --onlyvisible --name '^PCIe-KRT-12/24 Switchbox$' 2>/dev/null | head -n 1); [ -n "$WIN" ]; }
 wait_ms 20000 find_window || die "no switchbox window"
 

@@ -25,6 +25,7 @@ export WINEPREFIX
 # No prompts to install Wine's .NET and HTML engines, which nothing here needs.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
   stop_xvfb

@@ -83,7 +83,7 @@ start_xvfb() {
     --no-wm) wm=no ;;
     --wm) wm=yes ;;
   esac
-  XVFB_PID= WM_PID=
+  XVFB_PID='' WM_PID=''
   _start_server || return 1
   export DISPLAY=":$XVFB_NUMBER"
   [ $wm = no ] && return 0
@@ -105,7 +105,7 @@ stop_xvfb() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  WM_PID= XVFB_PID=
+  WM_PID='' XVFB_PID=''
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

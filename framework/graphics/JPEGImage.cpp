@@ -27,7 +27,7 @@ constexpr int maxScans = 100;
 // valid picture of any size, whose honest decoding takes seconds and gigabytes.
 constexpr std::int64_t maxPixelsPerByte = 512;
 constexpr std::int64_t pixelsForAnySize = 64 * 1024; // small pictures load whatever their size
-constexpr std::int64_t maxPixels = 16 * 1024 * 1024;  // 66 times the photograph
+constexpr std::int64_t maxPixels = 16 * 1024 * 1024; // 66 times the photograph
 
 // libjpeg reports errors through callbacks that must not return. They jump back into
 // DecodeJpeg, which therefore keeps no C++ objects with destructors in its frame; the
@@ -211,8 +211,8 @@ void TJPEGImage::LoadFromBytes(const std::uint8_t* data, std::size_t size)
         Fail("a picture of " + dimensions + " is larger than the " + std::to_string(maxPixels >> 20) +
              " megapixels allowed");
     if (pixels > pixelsForAnySize && pixels > maxPixelsPerByte * static_cast<std::int64_t>(size))
-        Fail("a picture of " + dimensions + " cannot be held in " + std::to_string(size) +
-             " bytes of data (at most " + std::to_string(maxPixelsPerByte) + " pixels a byte)");
+        Fail("a picture of " + dimensions + " cannot be held in " + std::to_string(size) + " bytes of data (at most " +
+             std::to_string(maxPixelsPerByte) + " pixels a byte)");
     std::vector<std::uint8_t> decoded;
     if (!DecodeJpeg(data, size, &info, &decoded, message))
         Fail(message);

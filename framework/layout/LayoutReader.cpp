@@ -188,7 +188,7 @@ std::string TLayoutContext::RequireIdent(const TLayoutValue& v) const
 void TLayoutContext::AddReference(const TLayoutValue& v, std::function<bool(TComponent*)> assign)
 {
     std::string name = RequireIdent(v);
-    Defer(v.Line, [this, name, assign, line = v.Line, prop = property_, obj = object_] {
+    Defer(v.Line, [this, name, assign = std::move(assign), line = v.Line, prop = property_, obj = object_] {
         TComponent* target = TComponent::SameText(name, root_->Name()) ? root_ : root_->FindComponent(name);
         if (!target)
             Fail(line, "unknown reference '" + name + "' in property '" + prop + "' of " + obj);

@@ -207,7 +207,7 @@ TScreenMetrics QtBackend::ScreenMetrics()
         QRect a = s->availableGeometry();
         m.Width = g.width();
         m.Height = g.height();
-        m.PixelsPerInch = static_cast<int>(s->logicalDotsPerInch() + 0.5);
+        m.PixelsPerInch = static_cast<int>(s->logicalDotsPerInch() + 0.5); // NOLINT(bugprone-incorrect-roundings): > 0
         m.WorkArea = Bounds(a.x(), a.y(), a.width(), a.height());
     }
     return m;
@@ -285,6 +285,7 @@ int QtBackend::ShowMessageBox(const std::string& text, const std::string& captio
     default: choices = {{"OK", QMessageBox::AcceptRole, IDOK}}; break;
     }
     std::vector<QPushButton*> buttons;
+    buttons.reserve(choices.size());
     for (const Choice& c : choices)
         buttons.push_back(box.addButton(c.text, c.role));
     std::size_t def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;

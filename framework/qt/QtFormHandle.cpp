@@ -177,7 +177,8 @@ bool QtFormHandle::EchoOfEarlierRequest()
     const QSize size = widget_->size();
     const auto now = std::chrono::steady_clock::now();
     const RequestedSize& latest = requestedSizes_.back();
-    const bool earlier = size != latest.Size && std::any_of(requestedSizes_.begin(), requestedSizes_.end() - 1, [&](const RequestedSize& r) {
+    const bool earlier = size != latest.Size &&
+                         std::any_of(requestedSizes_.begin(), requestedSizes_.end() - 1, [&](const RequestedSize& r) {
                              return r.Size == size && now - r.At <= kEchoWindow;
                          });
     if (!earlier)

@@ -136,7 +136,7 @@ void QtPaintedWidget::Render(const QRect& dirty, QPainter* painter)
         // large window with a picture in it thus copies the picture, not the window.
         std::uint32_t rgb = ColorToRGB(control_->Color());
         if (painter)
-            painter->fillRect(dirty, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+            painter->fillRect(dirty, QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)));
         if (extent.IsEmpty())
             return;
     }

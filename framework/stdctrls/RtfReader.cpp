@@ -224,6 +224,7 @@ private:
         }
     }
 
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): one flat chain, a control word a branch
     void Word(std::string_view word, bool hasParam, int param)
     {
         if (word == "bin" && hasParam) {
@@ -282,7 +283,7 @@ private:
         else if (word == "plain")
             chars = TCharFormat{};
         else if (word == "par" || word == "line")
-            EndParagraph();
+            EndParagraph(); // NOLINT(bugprone-branch-clone): a row ends as a paragraph does, below
         else if (word == "cell" || word == "nestcell")
             EndCell();
         else if (word == "row" || word == "nestrow")

@@ -386,8 +386,7 @@ public:
                 // button, a read-only edit); the model's bits stay the model's.
                 VARIANT system;
                 VariantInit(&system);
-                if (id == CHILDID_SELF && std_ && SUCCEEDED(std_->get_accState(Self(), &system)) &&
-                    system.vt == VT_I4)
+                if (id == CHILDID_SELF && std_ && SUCCEEDED(std_->get_accState(Self(), &system)) && system.vt == VT_I4)
                     state |= system.lVal & ~kModelStates;
                 out->vt = VT_I4;
                 out->lVal = state;
@@ -632,7 +631,8 @@ private:
 
     // Runs model for this control (CHILDID_SELF) or a light-weight child, system with the
     // object of a child window; exceptions from the model become E_FAIL.
-    template <class Model, class System> HRESULT On(const VARIANT& child, Model model, System system)
+    template <class Model, class System>
+    HRESULT On(const VARIANT& child, Model model, System system)
     {
         if (!Connected())
             return CO_E_OBJNOTCONNECTED;
@@ -677,7 +677,8 @@ private:
         }
     }
     // What only the system's object knows: asked of it for this control, nothing for a child.
-    template <class System> HRESULT OnSelfOrSystem(const VARIANT& child, System system)
+    template <class System>
+    HRESULT OnSelfOrSystem(const VARIANT& child, System system)
     {
         if (!Connected())
             return CO_E_OBJNOTCONNECTED;
@@ -778,10 +779,7 @@ public:
             *file = nullptr;
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override
-    {
-        return Nothing(child, out);
-    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override { return Nothing(child, out); }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override
     {
         if (out)

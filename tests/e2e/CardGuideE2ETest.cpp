@@ -122,7 +122,8 @@ TEST_F(CardGuideEndToEnd, cardsAndHelpWindowsOpenOnTopAndFileMenuShowsTheCardsAg
             [&] {
                 main = display->ClientOf(kMainTitle);
                 outer = display->OuterOf(title);
-                return !main.isEmpty() && !outer.isEmpty() && !outer.intersects(QRect(main.topLeft(), QSize(main.width(), 19)));
+                return !main.isEmpty() && !outer.isEmpty() &&
+                       !outer.intersects(QRect(main.topLeft(), QSize(main.width(), 19)));
             },
             5s))
             << title << " at " << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height()

@@ -196,7 +196,7 @@ TEST_F(Installed, everyProgramHasItsManualPage)
         SCOPED_TRACE(page.string());
         ASSERT_TRUE(fs::exists(page));
         const ProgramResult render = RunProgram({"man", "--warnings", "-l", "-Tutf8", page.string()},
-                                                {.Env = {"MANWIDTH=80", "LC_ALL=C.UTF-8"}});
+                                                {.Env = {"MANWIDTH=80", "LC_ALL=C.UTF-8"}, .Dir = {}});
         EXPECT_EQ(render.ExitCode, 0) << render.Err;
         EXPECT_EQ(render.Err, "") << "groff has remarks";
     }
@@ -213,9 +213,9 @@ TEST_F(Installed, switchboxWithoutDriverNorTerminalShowsTheLoadersWords)
     const fs::path empty = prefix / "no-driver";
     fs::create_directories(empty);
     // setsid: a session without a controlling terminal, as a launcher's child has.
-    ChildProcess program({"setsid", "-w", (prefix / "bin" / "pcie-krt-switchbox").string()},
-                         {.Env = {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
-                                  "LD_LIBRARY_PATH=" + empty.string()}});
+    ChildProcess program(
+        {"setsid", "-w", (prefix / "bin" / "pcie-krt-switchbox").string()},
+        {.Env = {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb", "LD_LIBRARY_PATH=" + empty.string()}, .Dir = {}});
     ASSERT_TRUE(program.Started());
     const std::string words = "error while loading shared libraries: libCARDDRV.so: cannot open shared object file";
     ASSERT_TRUE(program.WaitUntil([&] { return program.Err().find(words) != std::string::npos; })) << program.Err();

@@ -447,8 +447,8 @@ TEST_F(SettingsEndToEnd, helpOpensByItselfAndTheHelpMenuShowsBothWindows)
     const QRect supportOuter = display->OuterOf("Technical Support");
     const QRect menuBar(main.left(), main.top(), main.width(), 19);
     EXPECT_FALSE(supportOuter.intersects(menuBar))
-        << "the support window at " << supportOuter.x() << "," << supportOuter.y() << " " << supportOuter.width()
-        << "x" << supportOuter.height() << " covers the menu bar";
+        << "the support window at " << supportOuter.x() << "," << supportOuter.y() << " " << supportOuter.width() << "x"
+        << supportOuter.height() << " covers the menu bar";
     EXPECT_EQ(display->OwnerOf(kHelpTitle), display->WindowNamed("Setup"));
     // With the support window open, the mouse still reaches the menus that it used to
     // cover: a click on "Options" and one on "Help" each open their menu.

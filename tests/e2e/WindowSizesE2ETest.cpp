@@ -9,8 +9,8 @@
 
 #include <filesystem>
 #include <iostream>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -41,16 +41,18 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         work = dir;
         const auto [screen, manager] = GetParam();
-        display = std::make_unique<VirtualDisplay>(
-            manager == Manager::None ? VirtualDisplay::WindowManager::None : VirtualDisplay::WindowManager::Openbox,
-            screen.screen);
+        display = std::make_unique<VirtualDisplay>(manager == Manager::None ? VirtualDisplay::WindowManager::None
+                                                                            : VirtualDisplay::WindowManager::Openbox,
+                                                   screen.screen);
         ASSERT_TRUE(display->Ok()) << "no virtual display";
-        ASSERT_GT(display->Launch(CARDGUIDE_BINARY, {std::string("LD_LIBRARY_PATH=") + SIMDRV_DIR,
-                                                     "CARDDRV_SIM_CONFIG=", "CARDDRV_SIM_STATE=" + work + "/sim/state"}),
-                  0);
+        ASSERT_GT(
+            display->Launch(CARDGUIDE_BINARY, {std::string("LD_LIBRARY_PATH=") + SIMDRV_DIR,
+                                               "CARDDRV_SIM_CONFIG=", "CARDDRV_SIM_STATE=" + work + "/sim/state"}),
+            0);
         // Busy with several programs starting at once, the window manager answers late.
-        if (manager == Manager::SlowOpenbox)
+        if (manager == Manager::SlowOpenbox) {
             ASSERT_TRUE(display->PauseWindowManager(300ms));
+        }
     }
 
     void TearDown() override
@@ -73,7 +75,8 @@ protected:
     void ExpectClientSize(const std::string& title, QSize expected)
     {
         QRect client;
-        EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return (client = display->ClientOf(title)).size() == expected; }, 10s))
+        EXPECT_TRUE(
+            VirtualDisplay::WaitFor([&] { return (client = display->ClientOf(title)).size() == expected; }, 10s))
             << title << ": " << client.width() << "x" << client.height() << ", expected " << expected.width() << "x"
             << expected.height();
     }

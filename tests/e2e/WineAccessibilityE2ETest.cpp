@@ -99,7 +99,10 @@ std::vector<std::string> ChildNames(const std::vector<Node>& nodes, const std::s
 
 class AccessibilityUnderWine : public SwitchboxUnderWine, public ::testing::WithParamInterface<Bitness> {
 protected:
-    std::string ProgramPath(const std::string& exe) const { return GetParam().Program32 ? Program32(exe) : Program(exe); }
+    std::string ProgramPath(const std::string& exe) const
+    {
+        return GetParam().Program32 ? Program32(exe) : Program(exe);
+    }
     std::string ProbePath() const
     {
         return GetParam().Program32 ? Program("accessibletreeprobe.exe") : Program32("accessibletreeprobe.exe");
@@ -122,7 +125,8 @@ protected:
                "done " + name + "\n";
     }
     // Waits until the tree of title holds a node that satisfies condition; the last tree read.
-    std::vector<Node> WaitForTree(const std::string& title, const std::function<bool(const std::vector<Node>&)>& condition,
+    std::vector<Node> WaitForTree(const std::string& title,
+                                  const std::function<bool(const std::vector<Node>&)>& condition,
                                   std::string* text = nullptr)
     {
         std::vector<Node> nodes;
@@ -233,8 +237,10 @@ TEST_P(AccessibilityUnderWine, switchboxBoxesReadAsInputsAndOutputsAndToggleTheC
         const char* Outputs;
         bool Checked;
     };
-    const Step steps[] = {{"Output 3", "0x00000002", false}, {"Output 3", "0x0000000A", true},
-                          {"Output 2", "0x0000000E", true},  {"Output 2", "0x0000000A", false}};
+    const Step steps[] = {{"Output 3", "0x00000002", false},
+                          {"Output 3", "0x0000000A", true},
+                          {"Output 2", "0x0000000E", true},
+                          {"Output 2", "0x0000000A", false}};
     EXPECT_EQ(Outputs(), "0xFF00000A");
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.Box) + " to " + s.Outputs);

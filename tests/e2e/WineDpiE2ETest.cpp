@@ -144,11 +144,8 @@ TEST_P(SettingsAtDpi, helpWindowAndPopupKeepTheirLayoutScaled)
     QRect help;
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !(help = display->ClientOf(kHelpTitle)).isEmpty(); }, kDeadline));
     // Its text painted: the title's dark grey on the grey box.
-    EXPECT_TRUE(VirtualDisplay::WaitFor(
-        [&] {
-            return DarkGreyPixels(display->Screenshot(), help) > 200 * dpi / 96;
-        },
-        kDeadline))
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return DarkGreyPixels(display->Screenshot(), help) > 200 * dpi / 96; },
+                                        kDeadline))
         << "the help text is not on the screen";
     Save("dpi-" + std::to_string(dpi) + "-settings-help");
 

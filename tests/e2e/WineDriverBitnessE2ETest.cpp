@@ -71,7 +71,8 @@ class Switchbox32BitUnderWine : public SwitchboxUnderWine {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(Env("WINDOWS_PROGRAMS_I686").empty()) << "run through tools/test-windows.sh (WINDOWS_PROGRAMS_I686)";
+        ASSERT_FALSE(Env("WINDOWS_PROGRAMS_I686").empty())
+            << "run through tools/test-windows.sh (WINDOWS_PROGRAMS_I686)";
         saved = Env("WINDOWS_PROGRAMS");
         // The fixture finds its programs through WINDOWS_PROGRAMS: the 32-bit build's, for
         // this test only.
@@ -123,8 +124,8 @@ TEST_F(CardGuideDriverUnderWine, aDriverOfTheOtherBitnessIsNoCardButTheDebugOutp
         const pid_t pid = display->LaunchCommand(
             {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", Env("WINE_RUN"), app + "/cardguide.exe", log}, env);
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return !display->WindowNamed("PCIe-KRT-24 Cards installed").empty(); },
-                                            kDeadline))
+        EXPECT_TRUE(VirtualDisplay::WaitFor(
+            [&] { return !display->WindowNamed("PCIe-KRT-24 Cards installed").empty(); }, kDeadline))
             << "no cards window";
         std::string text;
         EXPECT_TRUE(VirtualDisplay::WaitFor(
@@ -141,8 +142,8 @@ TEST_F(CardGuideDriverUnderWine, aDriverOfTheOtherBitnessIsNoCardButTheDebugOutp
         kill(pid, SIGTERM);
         int status = 0;
         EXPECT_TRUE(VirtualDisplay::WaitExit(pid, kDeadline, &status));
-        ASSERT_TRUE(VirtualDisplay::WaitFor(
-            [&] { return display->WindowNamed("PCIe-KRT-24 Cards installed").empty(); }, kDeadline));
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return display->WindowNamed("PCIe-KRT-24 Cards installed").empty(); },
+                                            kDeadline));
     }
 }
 

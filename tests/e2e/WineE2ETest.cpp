@@ -113,9 +113,7 @@ TEST_F(SettingsUnderWine, ringMatchesTheLinuxBlendAndItsPopupOpensByPointer)
     ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !(help = display->ClientOf(kHelpTitle)).isEmpty(); }, kDeadline))
         << "the help window did not open by itself";
     // Painted: the help text's dark grey title on its grey box.
-    EXPECT_TRUE(VirtualDisplay::WaitFor(
-        [&] { return DarkGreyPixels(display->Screenshot(), help) > 200; },
-        kDeadline))
+    EXPECT_TRUE(VirtualDisplay::WaitFor([&] { return DarkGreyPixels(display->Screenshot(), help) > 200; }, kDeadline))
         << "the help text is not on the screen";
     Save("settings-help");
     display->Click(help.center().x(), help.bottom() - 8 - 12);

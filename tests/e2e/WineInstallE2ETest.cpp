@@ -81,8 +81,7 @@ protected:
     static std::string Package(const std::string& arch, const std::string& programs)
     {
         const std::string out = packageDir + "/" + arch;
-        const ProgramResult r =
-            RunProgram({PACKAGE_SCRIPT, "--arch", arch, "--bin", programs + "/bin", "--out", out});
+        const ProgramResult r = RunProgram({PACKAGE_SCRIPT, "--arch", arch, "--bin", programs + "/bin", "--out", out});
         packageLog += r.Out + r.Err;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(out, ec))
@@ -277,7 +276,8 @@ TEST_F(InstallerUnderWine, theSimulatedDriverNeverTakesTheRealOnesPlace)
     const OtherDriverCase cases[] = {{"inTheSystemFolder", true}, {"besideThePrograms", false}};
     for (const OtherDriverCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const fs::path other = c.InSystemFolder ? drive / "windows" / "system32" / "CARDDRV.dll" : installDir / "CARDDRV.dll";
+        const fs::path other =
+            c.InSystemFolder ? drive / "windows" / "system32" / "CARDDRV.dll" : installDir / "CARDDRV.dll";
         Plant(other, "the card maker's driver");
         Install("Programs,SimulatedDriver");
         EXPECT_TRUE(fs::exists(installDir / "cardsim.exe"));
@@ -285,7 +285,7 @@ TEST_F(InstallerUnderWine, theSimulatedDriverNeverTakesTheRealOnesPlace)
         EXPECT_EQ(ReadFile(other), "the card maker's driver");
 
         ASSERT_EQ(Msiexec({"/x", WindowsPath(msi), "/qn"}), 0);
-            EXPECT_EQ(ReadFile(other), "the card maker's driver") << "removal took the other driver";
+        EXPECT_EQ(ReadFile(other), "the card maker's driver") << "removal took the other driver";
         fs::remove(other);
         fs::remove_all(installDir);
     }

@@ -60,7 +60,8 @@ TEST_F(KrtioUnderWine, commandsPrintWhatTheLinuxToolPrints)
         {{"list"}, 0, "0 0x0FD0 24 E2E 24\n", ""},
         {{"list", "--json"},
          0,
-         "[{\"index\":0,\"deviceId\":4048,\"deviceIdHex\":\"0x0FD0\",\"channels\":24,\"supported\":true,\"name\":\"E2E 24\"}]\n",
+         "[{\"index\":0,\"deviceId\":4048,\"deviceIdHex\":\"0x0FD0\",\"channels\":24,\"supported\":true,\"name\":\"E2E "
+         "24\"}]\n",
          ""},
         {{"get", "0", "0", "1", "2", "3"}, 0, "0 0 1 0\n", ""},
         {{"get", "0", "--outputs", "--hex"}, 0, "0x00000A\n", ""},
@@ -119,8 +120,8 @@ TEST_F(KrtioUnderWine, theDriverComesFromKrtiosFolderNeverTheCurrentOne)
 TEST_F(KrtioUnderWine, watchSeesACardsimChangeAndEndsOnCtrlC)
 {
     ChildProcess watch(Command({"watch", "0", "5", "6", "--interval", "5"}), Options());
-    ASSERT_TRUE(watch.WaitUntil([&] { return watch.Err() == "krtio: watching inputs 5 6 of card 0 every 5 ms\n"; },
-                                kDeadline))
+    ASSERT_TRUE(
+        watch.WaitUntil([&] { return watch.Err() == "krtio: watching inputs 5 6 of card 0 every 5 ms\n"; }, kDeadline))
         << watch.Err();
     Cardsim("set-input 0 5 1");
     ASSERT_TRUE(watch.WaitUntil([&] { return !watch.Out().empty() && watch.Out().back() == '\n'; }, kDeadline))

@@ -68,14 +68,16 @@ TEST_F(KrtioNamesUnderWine, namesComeFromTheUsersAppDataFolder)
     EXPECT_EQ(get.ExitCode, 0) << get.Err;
     EXPECT_EQ(get.Out, "1 1\n");
 
-    const ProgramResult watch = Run({Program("krtio.exe"), "watch", "0", "door", "--initial", "-t", "1ms", "-F", "%E %o %e %l"});
+    const ProgramResult watch =
+        Run({Program("krtio.exe"), "watch", "0", "door", "--initial", "-t", "1ms", "-F", "%E %o %e %l"});
     EXPECT_EQ(watch.ExitCode, 0) << watch.Err;
     EXPECT_EQ(watch.Out, "initial 2 1 door\n");
 
     const ProgramResult missing = Run({Program("krtio.exe"), "set", "0", "fan=off"});
     EXPECT_EQ(missing.ExitCode, 2);
-    EXPECT_EQ(missing.Err, "krtio: set: 'fan' is not a channel number nor the name of an output of card 0 (names file " +
-                               appData + "\\krtio\\card0.names)\n");
+    EXPECT_EQ(missing.Err,
+              "krtio: set: 'fan' is not a channel number nor the name of an output of card 0 (names file " + appData +
+                  "\\krtio\\card0.names)\n");
 
     const ProgramResult version = Run({Program("krtio.exe"), "-V"});
     EXPECT_EQ(version.ExitCode, 0);

@@ -142,8 +142,8 @@ protected:
     void StartAndWaitForPaint(const std::vector<std::string>& env)
     {
         ASSERT_GT(Start("switchbox.exe", env), 0);
-        ASSERT_TRUE(
-            VirtualDisplay::WaitFor([&] { return !(client = display->ClientOf(kSwitchboxTitle)).isEmpty(); }, kDeadline))
+        ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !(client = display->ClientOf(kSwitchboxTitle)).isEmpty(); },
+                                            kDeadline))
             << "no switchbox window";
         ASSERT_TRUE(VirtualDisplay::WaitFor(
             [&] {

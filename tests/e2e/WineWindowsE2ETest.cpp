@@ -92,7 +92,8 @@ TEST_F(CardGuideUnderWine, secondaryWindowsBelongToTheMainWindowAndABoxHoldsThem
     display->Click(view.x() + 16, view.y() + 174); // "Simulate a missing card"
     display->Click(view.x() + 241, view.y() + 20); // Start
     std::string box;
-    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !(box = display->WindowNamed(kFailureTitle)).empty(); }, kDeadline))
+    ASSERT_TRUE(
+        VirtualDisplay::WaitFor([&] { return !(box = display->WindowNamed(kFailureTitle)).empty(); }, kDeadline))
         << "no failure box";
     EXPECT_EQ(TransientFor(*display, box), std::stoul(display->WindowNamed(kCalibTitle)))
         << "the box does not belong to the calibration view, the window the user was at";
@@ -108,7 +109,8 @@ TEST_F(CardGuideUnderWine, secondaryWindowsBelongToTheMainWindowAndABoxHoldsThem
     EXPECT_TRUE(Visible(kFailureTitle));
 
     display->KeysTo(kFailureTitle, "Escape"); // Cancel
-    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !Visible(kFailureTitle); }, kDeadline)) << "Cancel did not close it";
+    ASSERT_TRUE(VirtualDisplay::WaitFor([&] { return !Visible(kFailureTitle); }, kDeadline))
+        << "Cancel did not close it";
     EXPECT_TRUE(VirtualDisplay::WaitFor(
         [&] {
             display->Click(fileMenu.x(), fileMenu.y());
@@ -231,8 +233,8 @@ protected:
             kDeadline))
             << "not re-centred when the window shrank: at " << (now - client.topLeft()).x() << ","
             << (now - client.topLeft()).y() << " in a window " << client.width() << "x" << client.height()
-            << ", before at " << restored.InWindow.x() << "," << restored.InWindow.y() << " in "
-            << before.width() << "x" << before.height();
+            << ", before at " << restored.InWindow.x() << "," << restored.InWindow.y() << " in " << before.width()
+            << "x" << before.height();
     }
 
     TJPEGImage photo;

@@ -7,24 +7,24 @@
 #include "framework/qt/QtHandle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QApplication>
-#include <QCursor>
-#include <QEvent>
-#include <QImage>
-#include <QKeyEvent>
-#include <QMenuBar>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QWidget>
 
 namespace {

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 SimulatedCards::SimulatedCards()
 {
     dir_ = MakeTempDirectory("simulated-cards");
-    for (const char* name : {"CARDDRV_SIM_CONFIG", "CARDDRV_SIM_STATE", "CARDDRV_SIM_LOG", "XDG_RUNTIME_DIR",
-                             "CARDDRV_LOCK_DIR"}) {
+    for (const char* name :
+         {"CARDDRV_SIM_CONFIG", "CARDDRV_SIM_STATE", "CARDDRV_SIM_LOG", "XDG_RUNTIME_DIR", "CARDDRV_LOCK_DIR"}) {
         const char* value = std::getenv(name);
         savedEnv_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }

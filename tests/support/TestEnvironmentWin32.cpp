@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <stdlib.h>
+#include <stdexcept>
 
 // Through the C runtime, whose copy of the environment getenv reads (in the driver
 // library too); it passes the change on to the process's own.

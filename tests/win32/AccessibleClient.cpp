@@ -6,7 +6,8 @@
 
 namespace {
 
-static_assert(AccessibleClient::RoleClient == ROLE_SYSTEM_CLIENT && AccessibleClient::RoleGraphic == ROLE_SYSTEM_GRAPHIC &&
+static_assert(AccessibleClient::RoleClient == ROLE_SYSTEM_CLIENT &&
+              AccessibleClient::RoleGraphic == ROLE_SYSTEM_GRAPHIC &&
               AccessibleClient::RolePushButton == ROLE_SYSTEM_PUSHBUTTON &&
               AccessibleClient::RoleCheckButton == ROLE_SYSTEM_CHECKBUTTON);
 static_assert(AccessibleClient::StateUnavailable == STATE_SYSTEM_UNAVAILABLE &&

@@ -48,7 +48,10 @@ std::string Quoted(const std::string& text)
 {
     std::string out = "\"";
     for (char c : text)
-        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+        out += c == '\r'   ? std::string("\\r")
+               : c == '\n' ? std::string("\\n")
+               : c == '"'  ? std::string("\\\"")
+                           : std::string(1, c);
     return out + "\"";
 }
 
@@ -80,10 +83,10 @@ std::string RoleName(LONG role)
 std::string StateNames(LONG state)
 {
     static const std::pair<LONG, const char*> names[] = {
-        {STATE_SYSTEM_FOCUSABLE, "focusable"}, {STATE_SYSTEM_FOCUSED, "focused"},
-        {STATE_SYSTEM_CHECKED, "checked"},     {STATE_SYSTEM_PRESSED, "pressed"},
+        {STATE_SYSTEM_FOCUSABLE, "focusable"},     {STATE_SYSTEM_FOCUSED, "focused"},
+        {STATE_SYSTEM_CHECKED, "checked"},         {STATE_SYSTEM_PRESSED, "pressed"},
         {STATE_SYSTEM_UNAVAILABLE, "unavailable"}, {STATE_SYSTEM_INVISIBLE, "invisible"},
-        {STATE_SYSTEM_HASPOPUP, "haspopup"},   {STATE_SYSTEM_READONLY, "readonly"},
+        {STATE_SYSTEM_HASPOPUP, "haspopup"},       {STATE_SYSTEM_READONLY, "readonly"},
         {STATE_SYSTEM_DEFAULT, "default"},
     };
     std::string out;
@@ -128,8 +131,8 @@ struct Node {
         VariantClear(&state);
         LONG x = 0, y = 0, w = 0, h = 0;
         if (Object->accLocation(&x, &y, &w, &h, Id(Child)) == S_OK)
-            line += " @" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
-                    std::to_string(h);
+            line +=
+                " @" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h);
         BSTR action = nullptr;
         if (Object->get_accDefaultAction(Id(Child), &action) == S_OK)
             line += " {" + Take(action) + "}";
@@ -140,7 +143,8 @@ struct Node {
 };
 
 // Visits node and, for an object, its children; visit returns false to stop the walk.
-template <class Visit> bool Walk(const Node& node, int depth, Visit& visit)
+template <class Visit>
+bool Walk(const Node& node, int depth, Visit& visit)
 {
     if (!visit(node, depth))
         return false;
