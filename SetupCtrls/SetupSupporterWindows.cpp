@@ -12,6 +12,7 @@
 #include "framework/classes/Strings.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/Screen.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 #include "framework/menus/MainMenu.h"
 #include "framework/menus/MenuItem.h"
